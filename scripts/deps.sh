@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Gelvo needs to build, run and test, when any is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools
+  qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n qt6-l10n-tools
+  libqt6help6 libqt6sql6-sqlite libgl-dev
+  libgdal-dev gdal-bin
+  fonts-liberation2 fonts-dejavu-core
+  libbenchmark-dev
+  mingw-w64 wine wine64
+  dpkg-dev file xauth xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "MapRectangle.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+class QAction;
+class QMenu;
+class QMdiArea;
+class QMdiSubWindow;
+class TMap;
+
+// The main window "Vantora": an MDI frame whose children are every other
+// window of the program. It keeps the values that all map windows share.
+class TMorvenland : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TMorvenland(QWidget *parent = nullptr);
+    ~TMorvenland() override;
+
+    // --- values shared with the map windows -------------------------------
+    quint16 mapCount = 0;          // open figure map windows
+    qint32 nextMapLeft = 0;        // position of the next figure map window
+    qint32 nextMapTop = 0;
+    MapRectangle sharedExtent;     // the extent most recently reported
+    std::array<bool, 6> savedOverlays{}; // overlay switches saved by a map window
+
+    // --- child windows ----------------------------------------------------
+    QMdiArea *mdiArea() const { return m_mdi; }
+    // Shows `form` as a child window (freed when closed). When `owner` is
+    // given, the child is destroyed together with it.
+    QMdiSubWindow *addChild(QWidget *form, QObject *owner = nullptr);
+    // The child windows, position 0 the most recently activated.
+    QList<QMdiSubWindow *> childWindows() const;
+    QMdiSubWindow *activeChild() const;
+    // The sub-window that holds `form`, or nullptr.
+    static QMdiSubWindow *subWindowOf(const QWidget *form);
+
+    // Extent hub: every map window reports its extent here.
+    void syncExt(const MapRectangle &extent);
+
+    // --- menu items (members named as the menu design) -------------------
+    QMenu *Ausgabe1 = nullptr;
+    QAction *Druckereinrichten1 = nullptr;
+    QAction *Drucken1 = nullptr;
+    QAction *b = nullptr;
+    QAction *Beenden = nullptr;
+    QMenu *Gehezu1 = nullptr;
+    QAction *Szenarios1 = nullptr;
+    QAction *Struktogramm1 = nullptr;
+    QAction *Buchinhalt1 = nullptr;
+    QMenu *Karten = nullptr;
+    QAction *K_anordnen = nullptr;
+    QAction *N1 = nullptr;
+    QAction *sync = nullptr;
+    QAction *oView = nullptr;
+    QMenu *Fenster = nullptr;
+    QAction *F_anordnen = nullptr;
+    QMenu *Hilfe1 = nullptr;
+    QAction *HilfeThemen1 = nullptr;
+    QAction *AktivesFenster1 = nullptr;
+    QAction *Menleiste1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *info1 = nullptr;
+
+public slots:
+    void Druckereinrichten1Click();
+    void Drucken1Click();
+    void BeendenClick();
+    void Szenarios1Click();
+    void Struktogramm1Click();
+    void Buchinhalt1Click();
+    void K_anordnenClick();
+    void F_anordnenClick();
+    void syncClick();
+    void oViewClick();
+    void HilfeThemen1Click();
+    void AktivesFenster1Click();
+    void Menleiste1Click();
+    void info1Click();
+    void FormClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormClose();
+    void buildMenus();
+    void rebuildWindowMenu();
+
+    QMdiArea *m_mdi = nullptr;
+    bool m_shutDown = false;
+};
+
+// The program-wide reference to the main window.
+extern TMorvenland *Morvenland;

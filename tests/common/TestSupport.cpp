@@ -1,0 +1,109 @@
+#include "TestSupport.h"
+
+#include "DataPaths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+MessageRecorder::MessageRecorder()
+{
+    Messages::setHandler([this](Messages::Kind kind, const QString &text) {
+        m_kinds.append(kind);
+        m_texts.append(text);
+    });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    Messages::setHandler({});
+}
+
+void MessageRecorder::clear()
+{
+    m_texts.clear();
+    m_kinds.clear();
+}
+
+void answerNextModal(std::function<void(QWidget *)> answer, int timeoutMs)
+{
+    auto *timer = new QTimer;
+    auto elapsed = std::make_shared<int>(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, elapsed, timeoutMs]() {
+        *elapsed += timer->interval();
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+            return;
+        }
+        if (*elapsed >= timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+FixtureProgramDir::FixtureProgramDir(bool copyData)
+{
+    if (copyData && m_dir.isValid())
+        copyTree(builtProgramDir() + QStringLiteral("data"), path() + QStringLiteral("data"));
+}
+
+FixtureProgramDir::~FixtureProgramDir() = default;
+
+QString FixtureProgramDir::path() const
+{
+    return DataPaths::withTrailingSlash(m_dir.path());
+}
+
+bool FixtureProgramDir::write(const QString &relative, const QByteArray &bytes) const
+{
+    const QString file = path() + relative;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return out.write(bytes) == bytes.size();
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    QDir source(from);
+    if (!source.exists())
+        return false;
+    if (!QDir().mkpath(to))
+        return false;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + source.relativeFilePath(file);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else {
+            QFile::remove(target);
+            if (!QFile::copy(file, target))
+                return false;
+        }
+    }
+    return true;
+}
+
+QString builtProgramDir()
+{
+#ifdef GELVO_BIN_DIR
+    return DataPaths::withTrailingSlash(QStringLiteral(GELVO_BIN_DIR));
+#else
+    return DataPaths::programDir();
+#endif
+}

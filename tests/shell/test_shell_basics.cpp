@@ -1,0 +1,78 @@
+#include "Cp1252.h"
+#include "DataPaths.h"
+#include "MainMenuTable.h"
+#include "TMorvenland.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QtTest>
+
+class TestShellBasics : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cp1252_roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("umlauts") << QByteArray("\xC4\xD6\xDC\xE4\xF6\xFC\xDF") << QStringLiteral("ÄÖÜäöüß");
+        QTest::newRow("euro and quotes") << QByteArray("\x80\x84\x93") << QStringLiteral("€„“");
+        QTest::newRow("undefined byte kept") << QByteArray("\x81") << QString(QChar(0x81));
+    }
+    void cp1252_roundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Cp1252::decode(bytes), text);
+        QCOMPARE(Cp1252::encode(text), bytes);
+    }
+
+    void dataPath_matchesRegardlessOfCase()
+    {
+        FixtureProgramDir dir;
+        QVERIFY(dir.write(QStringLiteral("data/SzenGui/SzenGUIp.BMP"), "x"));
+        DataPaths::setProgramDir(dir.path());
+        QCOMPARE(DataPaths::dataPath(QStringLiteral("data\\SzenGui\\SzenGUIP.BMP")),
+                 dir.path() + QStringLiteral("data/SzenGui/SzenGUIp.BMP"));
+        // A missing file keeps the name asked for.
+        QCOMPARE(DataPaths::dataPath(QStringLiteral("data/tifs/abb999.tif")),
+                 dir.path() + QStringLiteral("data/tifs/abb999.tif"));
+        DataPaths::setProgramDir(QString());
+    }
+
+    void programDir_endsInOneSlash()
+    {
+        QVERIFY(DataPaths::programDir().endsWith(QLatin1Char('/')));
+        QVERIFY(!DataPaths::programDir().endsWith(QStringLiteral("//")));
+        QCOMPARE(DataPaths::withTrailingSlash(QStringLiteral("/")), QStringLiteral("/"));
+        QCOMPARE(DataPaths::withTrailingSlash(QStringLiteral("/opt/gelvo")), QStringLiteral("/opt/gelvo/"));
+    }
+
+    void mainMenu_captionsAsDesigned()
+    {
+        TMorvenland window;
+        QStringList seen;
+        for (QAction *menuAction : window.menuBar()->actions()) {
+            QMenu *menu = menuAction->menu();
+            QVERIFY(menu);
+            seen << menu->objectName() + QLatin1Char('|') + menu->title();
+            for (QAction *item : menu->actions())
+                seen << item->objectName() + QLatin1Char('|') + (item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+        QStringList expected;
+        for (int i = 0; i < kMainMenuRows; ++i) {
+            const MainMenuRow &row = kMainMenu[i];
+            expected << QString::fromLatin1(row.itemName[0] ? row.itemName : row.menuName) + QLatin1Char('|')
+                            + QString::fromUtf8(row.caption);
+        }
+        QCOMPARE(seen, expected);
+        QVERIFY(window.oView->isChecked());
+        QVERIFY(!window.sync->isChecked());
+    }
+};
+
+QTEST_MAIN(TestShellBasics)
+#include "test_shell_basics.moc"
