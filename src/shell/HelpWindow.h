@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+
+class QHelpEngine;
+class QTabWidget;
+class QTemporaryDir;
+class HelpBrowser;
+
+// Gelvo's help: a top-level window (never a child of the main window) with
+// contents, index and full-text search on the left and the page on the right.
+// It reads gelvo.qch beside the program.
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpWindow(const QString &qchFile, QWidget *parent = nullptr);
+    ~HelpWindow() override;
+
+    // False (and nothing shown) when the help file is missing or unreadable.
+    bool isUsable() const { return m_usable; }
+    QString errorText() const { return m_error; }
+
+    // The topic finder: contents, index and search.
+    void showFinder();
+    // The topic of a context number (2 to 7).
+    void showContext(int context);
+
+    QUrl currentPage() const;
+    QTabWidget *finderTabs() const { return m_tabs; }
+    QHelpEngine *engine() const { return m_engine; }
+
+private:
+    void openUrl(const QUrl &url);
+    void bringUp();
+
+    std::unique_ptr<QTemporaryDir> m_collectionDir;
+    QHelpEngine *m_engine = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    HelpBrowser *m_browser = nullptr;
+    QString m_namespace;
+    bool m_usable = false;
+    QString m_error;
+};

@@ -1,0 +1,99 @@
+#include "HelpTopics.h"
+#include "HelpWindow.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QHelpEngine>
+#include <QTabWidget>
+#include <QtTest>
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contextForCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("context");
+        QTest::newRow("browser") << QStringLiteral("Buchinhalt") << 2;
+        QTest::newRow("diagram") << QStringLiteral("Struktogramm") << 3;
+        QTest::newRow("workbench") << QStringLiteral("Szenario-Benutzeroberfläche") << 4;
+        QTest::newRow("figure") << QStringLiteral("Abb. CD.5.3.2") << 5;
+        QTest::newRow("overview") << QStringLiteral("Übersicht") << 6;
+        QTest::newRow("figure not loaded") << QStringLiteral("Morvenland-Karte") << 0;
+        QTest::newRow("economic table") << QStringLiteral("Ökonomie, Ausgangszustand") << 0;
+        QTest::newRow("letter case counts") << QStringLiteral("abb. CD.5.3.2") << 0;
+        QTest::newRow("too short") << QStringLiteral("Ab") << 0;
+    }
+    void contextForCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, context);
+        QCOMPARE(HelpTopics::contextForCaption(caption), context);
+    }
+
+    void everyContextOpensItsPage_data()
+    {
+        QTest::addColumn<int>("context");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("2") << 2 << QStringLiteral("buchinhalt.html");
+        QTest::newRow("3") << 3 << QStringLiteral("strukturdiagramm.html");
+        QTest::newRow("4") << 4 << QStringLiteral("szenario.html");
+        QTest::newRow("5") << 5 << QStringLiteral("kartenfenster.html");
+        QTest::newRow("6") << 6 << QStringLiteral("uebersicht.html");
+        QTest::newRow("7") << 7 << QStringLiteral("menueleiste.html");
+    }
+    void everyContextOpensItsPage()
+    {
+        QFETCH(int, context);
+        QFETCH(QString, page);
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        QVERIFY2(help.isUsable(), qPrintable(help.errorText()));
+        help.showContext(context);
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.currentPage().fileName(), page);
+        // The page really comes out of the help file.
+        QVERIFY(!help.engine()->fileData(help.currentPage()).isEmpty());
+    }
+
+    void finderShowsContentsAndIndex()
+    {
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        QVERIFY(help.isUsable());
+        help.showFinder();
+        QVERIFY(help.isVisible());
+        QCOMPARE(help.finderTabs()->count(), 3);
+        QCOMPARE(help.finderTabs()->currentIndex(), 0);
+        QTRY_VERIFY(help.engine()->contentModel()->rowCount() > 0);
+        QTRY_VERIFY(help.engine()->indexModel()->rowCount() > 0);
+        QVERIFY(!help.windowFlags().testFlag(Qt::SubWindow));
+        QVERIFY(help.isWindow());
+    }
+
+    void missingOrBrokenFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("create");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("garbage") << QByteArray("not a help file at all\x00\x01\x02", 25) << true;
+    }
+    void missingOrBrokenFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, create);
+        FixtureProgramDir dir;
+        if (create)
+            QVERIFY(dir.write(QStringLiteral("gelvo.qch"), bytes));
+        HelpWindow help(dir.path() + QStringLiteral("gelvo.qch"));
+        QVERIFY(!help.isUsable());
+        QVERIFY(help.errorText().contains(QStringLiteral("gelvo.qch")) || help.errorText().contains(QStringLiteral("Hilfe")));
+        help.showContext(5);
+        help.showFinder();
+        QVERIFY(!help.isVisible());
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "test_help.moc"
