@@ -31,6 +31,9 @@ HelpWindow::HelpWindow(const QString &qchFile, QWidget *parent)
                                    : QString();
     m_engine = new QHelpEngine(collection, this);
     m_engine->setUsesFilterEngine(true);
+    // The collection is our own scratch copy: it must be writable to take
+    // the help file's registration.
+    m_engine->setReadOnly(false);
 
     const QFileInfo info(qchFile);
     if (!info.isFile() || !info.isReadable()) {

@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QHelpContentModel>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QTabWidget>
 #include <QtTest>
 
