@@ -1,0 +1,8 @@
+#include "ImageLayer.h"
+
+ImageLayer::ImageLayer()
+    : MapLayer(Kind::Image)
+{
+}
+
+ImageLayer::~ImageLayer() = default;

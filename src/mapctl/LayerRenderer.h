@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MapRectangle.h"
+
+#include <QImage>
+#include <QRect>
+
+namespace mapctl {
+
+struct LayerState;
+struct MapView;
+
+// Draws one layer into its own picture; knows nothing of widgets.
+class LayerRenderer
+{
+public:
+    // Draws `layer` for `view` into `picture` (made transparent and of the
+    // view's size first). `placement` is where an image without
+    // georeferencing is stretched. Returns the part of the picture drawn on.
+    static QRect render(const LayerState &layer, const MapView &view,
+                        const MapRectangle &placement, QImage &picture);
+};
+
+} // namespace mapctl

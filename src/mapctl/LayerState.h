@@ -1,0 +1,58 @@
+#pragma once
+
+#include "MapLayer.h"
+#include "MapSymbol.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+
+namespace mapctl {
+
+struct VectorData;
+struct RasterData;
+
+// What the renderer's picture of a layer depends on besides the view.
+struct PictureKey
+{
+    const void *data = nullptr;
+    MapSymbol symbol;
+    QString labelField;
+    int labelAlignment = 3;
+    MapRectangle placement; // where an image without georeferencing is stretched
+    quint64 viewSerial = 0;
+
+    bool operator==(const PictureKey &o) const
+    {
+        return data == o.data && symbol == o.symbol && labelField == o.labelField
+            && labelAlignment == o.labelAlignment && placement == o.placement
+            && viewSerial == o.viewSerial;
+    }
+};
+
+// The inside of a MapLayer.
+struct LayerState
+{
+    MapLayer::Kind kind = MapLayer::Kind::Shape;
+    QString file;
+    QString name;
+    bool visible = true;
+    MapSymbol symbol;
+    QString labelField;
+    int labelAlignment = 3;
+
+    std::shared_ptr<const VectorData> vector;
+    std::shared_ptr<const RasterData> raster;
+    QString error;              // German, empty when read
+    bool errorReported = false; // the holding map has reported it
+
+    MapLayers *owner = nullptr;
+
+    // The layer's kept picture and what it was drawn for.
+    QImage picture;
+    QRect pictureBounds; // the part of the picture that holds anything
+    PictureKey pictureKey;
+    bool pictureValid = false;
+};
+
+} // namespace mapctl

@@ -1,0 +1,157 @@
+#include "MapLayer.h"
+
+#include "DataCache.h"
+#include "LayerState.h"
+#include "MapLayers.h"
+#include "RasterData.h"
+#include "VectorData.h"
+
+namespace {
+
+// The last path component, whichever separator the caller used.
+QString lastComponent(const QString &path)
+{
+    const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+} // namespace
+
+MapLayer::MapLayer(Kind kind)
+    : d(std::make_unique<mapctl::LayerState>())
+{
+    d->kind = kind;
+}
+
+MapLayer::~MapLayer() = default;
+
+MapLayer::Kind MapLayer::kind() const
+{
+    return d->kind;
+}
+
+void MapLayer::setFile(const QString &file)
+{
+    d->file = file;
+    QString base = lastComponent(file);
+    if (d->kind == Kind::Image) {
+        const int dot = base.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0)
+            base.truncate(dot);
+    } else if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive)) {
+        base.chop(4);
+    }
+    d->name = base;
+
+    d->vector.reset();
+    d->raster.reset();
+    d->error.clear();
+    d->errorReported = false;
+    d->pictureValid = false;
+    if (d->kind == Kind::Shape) {
+        mapctl::DataCache::Result r = mapctl::DataCache::instance().vector(file);
+        d->vector = r.vector;
+        d->error = r.error;
+    } else {
+        mapctl::DataCache::Result r = mapctl::DataCache::instance().raster(file);
+        d->raster = r.raster;
+        d->error = r.error;
+    }
+    if (d->owner)
+        d->owner->layerChanged(this, true);
+}
+
+QString MapLayer::file() const
+{
+    return d->file;
+}
+
+QString MapLayer::name() const
+{
+    return d->name;
+}
+
+void MapLayer::setVisible(bool visible)
+{
+    if (d->visible == visible)
+        return;
+    d->visible = visible;
+    if (d->owner)
+        d->owner->layerChanged(this, false);
+}
+
+bool MapLayer::visible() const
+{
+    return d->visible;
+}
+
+MapSymbol &MapLayer::symbol()
+{
+    return d->symbol;
+}
+
+const MapSymbol &MapLayer::symbol() const
+{
+    return d->symbol;
+}
+
+void MapLayer::setLabelField(const QString &field)
+{
+    d->labelField = field;
+    if (d->owner)
+        d->owner->layerChanged(this, false);
+}
+
+QString MapLayer::labelField() const
+{
+    return d->labelField;
+}
+
+void MapLayer::setLabelHorzalignment(int alignment)
+{
+    d->labelAlignment = alignment;
+    if (d->owner)
+        d->owner->layerChanged(this, false);
+}
+
+int MapLayer::labelHorzalignment() const
+{
+    return d->labelAlignment;
+}
+
+MapRectangle MapLayer::Extent() const
+{
+    if (d->vector)
+        return d->vector->extent;
+    if (d->raster) {
+        if (d->raster->georeferenced)
+            return d->raster->extent;
+        if (d->owner) {
+            const MapRectangle r = d->owner->vectorExtent();
+            if (!r.isEmpty())
+                return r;
+        }
+        return d->raster->extent;
+    }
+    return MapRectangle{};
+}
+
+QString MapLayer::errorText() const
+{
+    return d->error;
+}
+
+MapLayers *MapLayer::collection() const
+{
+    return d->owner;
+}
+
+mapctl::LayerState &MapLayer::state()
+{
+    return *d;
+}
+
+const mapctl::LayerState &MapLayer::state() const
+{
+    return *d;
+}

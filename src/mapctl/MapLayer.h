@@ -1,0 +1,77 @@
+#pragma once
+
+#include "MapRectangle.h"
+#include "MapSymbol.h"
+
+#include <QString>
+#include <memory>
+
+class MapLayers;
+
+namespace mapctl {
+struct LayerState;
+}
+
+// One layer of a map: a data file plus how it is drawn. The concrete kinds
+// are ShapeLayer ("MapCtl.Maplayer") and ImageLayer ("MapCtl.Imagelayer").
+//
+// The file is read when it is set (through the process-wide cache of decoded
+// files, so a file shown by several maps is read once). A file that cannot be
+// read leaves the layer empty: it draws nothing, its Extent() is empty and
+// errorText() holds a German message naming the file; the map that holds the
+// layer reports that message once through TMap::loadError.
+class MapLayer
+{
+public:
+    enum class Kind { Shape, Image };
+
+    virtual ~MapLayer();
+    MapLayer(const MapLayer &) = delete;
+    MapLayer &operator=(const MapLayer &) = delete;
+
+    Kind kind() const;
+
+    // A shapefile's path without extension, or an image file's full path.
+    void setFile(const QString &file);
+    QString file() const;
+    // The file's base name: the name by which MapLayers::item finds the layer.
+    QString name() const;
+
+    void setVisible(bool visible);
+    bool visible() const;
+
+    MapSymbol &symbol();
+    const MapSymbol &symbol() const;
+
+    // The attribute whose values are drawn as labels (shapefile layers).
+    void setLabelField(const QString &field);
+    QString labelField() const;
+
+    // Where a label sits relative to its feature's anchor point:
+    // 0 to the right of the point, 1 to the left of it, 2 centred on it,
+    // 3 centred above it (default). Other values count as 3.
+    void setLabelHorzalignment(int alignment);
+    int labelHorzalignment() const;
+
+    // The rectangle of the layer's data; empty when nothing could be read.
+    // An image without georeferencing reports the rectangle it is stretched
+    // over (the union of the vector layers of its map).
+    MapRectangle Extent() const;
+
+    // Empty when the file was read; otherwise the German error message.
+    QString errorText() const;
+
+    // The collection that holds the layer, or nullptr.
+    MapLayers *collection() const;
+
+    // Internal state shared with the renderer.
+    mapctl::LayerState &state();
+    const mapctl::LayerState &state() const;
+
+protected:
+    explicit MapLayer(Kind kind);
+
+private:
+    friend class MapLayers;
+    std::unique_ptr<mapctl::LayerState> d;
+};

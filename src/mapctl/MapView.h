@@ -1,0 +1,25 @@
+#pragma once
+
+#include "MapRectangle.h"
+
+#include <QFont>
+#include <QSize>
+
+namespace mapctl {
+
+// What one drawing of a map is drawn for: the area shown and the pixels it
+// covers. Pixel (0, 0) is the top left corner of the area; `scale` is map
+// units per device pixel.
+struct MapView
+{
+    MapRectangle extent;
+    QSize pixels;        // device pixels
+    double scale = 1.0;  // map units per device pixel
+    qreal devicePixelRatio = 1.0;
+    QFont labelFont;
+
+    double toPixelX(double x) const { return (x - extent.left) / scale; }
+    double toPixelY(double y) const { return (extent.top - y) / scale; }
+};
+
+} // namespace mapctl

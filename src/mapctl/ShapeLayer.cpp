@@ -1,0 +1,8 @@
+#include "ShapeLayer.h"
+
+ShapeLayer::ShapeLayer()
+    : MapLayer(Kind::Shape)
+{
+}
+
+ShapeLayer::~ShapeLayer() = default;

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "MapLayers.h"
+#include "MapPoint.h"
+#include "MapRectangle.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace mapctl {
+class MapView;
+struct TMapPrivate;
+}
+
+// The map widget: shows its layers (index 0 on top) in the current extent.
+//
+// Extent: pixels are square. setExtent shows at least the given area,
+// centred; Extent() returns the area actually shown, so a read-back can be
+// larger in one direction. A rectangle of zero width and height keeps the
+// scale and centres on its position; one of zero width or height is fitted by
+// the other; negative sizes count as their absolute value; non-finite values
+// are ignored. The map never shows a zero or negative area.
+//
+// Drawing: redraw() draws every layer into a back buffer at once (paint
+// events only copy that buffer). For each layer, from the last index to 0,
+// OnBeforeLayerDraw and OnAfterLayerDraw are raised, visible or not; a layer's
+// visibility is read after its OnBeforeLayerDraw. `hDC` is the address of the
+// QPainter that paints the back buffer (a `QPainter *` cast to qintptr),
+// valid only during the signal.
+class TMap : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TMap(QWidget *parent = nullptr);
+    ~TMap() override;
+
+    // The area shown, as a fresh value on every read.
+    MapRectangle Extent() const;
+    void setExtent(const MapRectangle &extent);
+    // The union of the extents of all layers with data (empty if none).
+    MapRectangle fullExtent() const;
+
+    MapLayers *Layers();
+    const MapLayers *Layers() const;
+
+    // Draws the map again at once.
+    void redraw();
+
+    // Rubber band from the point where the mouse button went down; returns
+    // when the button is released, with that rectangle in map units (zero
+    // width and height for a click without movement). Call it from a
+    // MouseDown handler; without a held button it returns the zero rectangle
+    // at the cursor at once. Escape or losing the mouse ends it too.
+    MapRectangle dragRectangle();
+    // The picture follows the mouse while the button is held; on release the
+    // extent has moved by the distance dragged and the layers are drawn once.
+    void dragPan();
+
+    // Map coordinates under the pixel (x, y) of the widget.
+    MapPoint pixelToMapPoint(float x, float y) const;
+    // Pixel of the widget that shows the map point (x, y).
+    QPointF mapPointToPixel(double x, double y) const;
+    // Moves the map centre to (x, y), keeping the scale.
+    void centreOn(double x, double y);
+
+    // Metres per pixel of the current view.
+    double scale() const;
+
+    // The back buffer as last drawn (redraw() fills it).
+    QImage picture() const;
+
+signals:
+    void OnBeforeLayerDraw(QObject *sender, qint16 index, qintptr hDC);
+    void OnAfterLayerDraw(QObject *sender, qint16 index, qintptr hDC);
+    // button: 1 left, 2 right, 4 middle; shift bits: 1 Shift, 2 Ctrl, 4 Alt.
+    void MouseDown(int button, int shift, int x, int y);
+    void MouseUp(int button, int shift, int x, int y);
+    // A layer's file could not be read: one German message per bad file.
+    void loadError(const QString &germanMessage);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    friend class MapLayers;
+    void layersChanged();
+    void layerFileRead(MapLayer *layer);
+
+    std::unique_ptr<mapctl::TMapPrivate> d;
+};
