@@ -1,7 +1,12 @@
 #include "TMorvenland.h"
 
+#include "HelpTopics.h"
+#include "HelpWindow.h"
 #include "MainMenuTable.h"
 #include "Ownership.h"
+#include "WindowArrangement.h"
+#include "DataPaths.h"
+#include "Messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +39,7 @@ TMorvenland::TMorvenland(QWidget *parent)
 
 TMorvenland::~TMorvenland()
 {
+    delete m_help;
     if (Morvenland == this)
         Morvenland = nullptr;
 }
@@ -143,7 +149,9 @@ QList<QMdiSubWindow *> TMorvenland::childWindows() const
 
 QMdiSubWindow *TMorvenland::activeChild() const
 {
-    return m_mdi->activeSubWindow();
+    // The current sub-window stays known while another top-level window
+    // (a dialog, the help) has the focus.
+    return m_mdi->currentSubWindow();
 }
 
 QMdiSubWindow *TMorvenland::subWindowOf(const QWidget *form)
@@ -187,13 +195,59 @@ void TMorvenland::BeendenClick()
 void TMorvenland::Szenarios1Click() {}
 void TMorvenland::Struktogramm1Click() {}
 void TMorvenland::Buchinhalt1Click() {}
-void TMorvenland::K_anordnenClick() {}
-void TMorvenland::F_anordnenClick() {}
+void TMorvenland::K_anordnenClick()
+{
+    WindowArrangement::arrangeMaps(*this);
+}
+
+void TMorvenland::F_anordnenClick()
+{
+    WindowArrangement::arrangeAll(*this);
+}
 void TMorvenland::syncClick() {}
 void TMorvenland::oViewClick() {}
-void TMorvenland::HilfeThemen1Click() {}
-void TMorvenland::AktivesFenster1Click() {}
-void TMorvenland::Menleiste1Click() {}
+HelpWindow *TMorvenland::helpWindow()
+{
+    if (!m_help) {
+        m_help = new HelpWindow(m_helpFile.isEmpty() ? DataPaths::programDir() + QStringLiteral("gelvo.qch")
+                                                     : m_helpFile);
+    }
+    if (!m_help->isUsable()) {
+        Messages::information(m_help->errorText());
+        delete m_help;
+        return nullptr;
+    }
+    return m_help;
+}
+
+void TMorvenland::HilfeThemen1Click()
+{
+    if (HelpWindow *help = helpWindow())
+        help->showFinder();
+}
+
+void TMorvenland::AktivesFenster1Click()
+{
+    const QList<QMdiSubWindow *> children = childWindows();
+    if (children.isEmpty())
+        return;
+    QMdiSubWindow *active = activeChild();
+    for (QMdiSubWindow *child : children) {
+        if (child != active)
+            continue;
+        const int context = HelpTopics::contextForCaption(child->windowTitle());
+        if (context != 0) {
+            if (HelpWindow *help = helpWindow())
+                help->showContext(context);
+        }
+    }
+}
+
+void TMorvenland::Menleiste1Click()
+{
+    if (HelpWindow *help = helpWindow())
+        help->showContext(HelpTopics::MenuBar);
+}
 void TMorvenland::info1Click() {}
 void TMorvenland::FormClick() {}
 

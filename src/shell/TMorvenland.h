@@ -5,12 +5,18 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
+class QPageSetupDialog;
+class QPrinter;
 class TMap;
+class WorkingDir;
+class HelpWindow;
 
 // The main window "Vantora": an MDI frame whose children are every other
 // window of the program. It keeps the values that all map windows share.
@@ -40,8 +46,25 @@ public:
     // The sub-window that holds `form`, or nullptr.
     static QMdiSubWindow *subWindowOf(const QWidget *form);
 
+    // The help window (top-level, created on first use); nullptr when the
+    // help file is missing or broken, which has then been reported.
+    HelpWindow *helpWindow();
+
     // Extent hub: every map window reports its extent here.
     void syncExt(const MapRectangle &extent);
+
+    // The printer that "Drucker einrichten..." sets up; map windows print on it.
+    QPrinter *printer() const { return m_printer.get(); }
+    // The help file set at creation: gelvo.qch beside the program.
+    QString helpFile() const { return m_helpFile; }
+
+    // Opens a new start chooser modally; run by a click on the empty
+    // background. The start chooser's unit installs it (main() does).
+    static std::function<void()> openStartChooser;
+
+    // --- components --------------------------------------------------------
+    QPageSetupDialog *PrinterSetupDialog1 = nullptr;
+    TMap *Map1 = nullptr; // never shown, no layers: supplies the first sharedExtent
 
     // --- menu items (members named as the menu design) -------------------
     QMenu *Ausgabe1 = nullptr;
@@ -95,6 +118,10 @@ private:
     void rebuildWindowMenu();
 
     QMdiArea *m_mdi = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<WorkingDir> m_workingDir;
+    QPointer<HelpWindow> m_help;
+    QString m_helpFile; // set at creation: gelvo.qch beside the program
     bool m_shutDown = false;
 };
 

@@ -1,0 +1,145 @@
+#include "WindowArrangement.h"
+
+#include "TMorvenland.h"
+
+#include <QMdiArea>
+#include <QEvent>
+#include <QMdiSubWindow>
+
+namespace {
+
+enum class Direction { Downward, Upward };
+enum class Action { MoveToCorner, Activate, Cascade };
+
+struct Pass
+{
+    Direction direction;
+    const char *captionPrefix;
+    Action action;
+};
+
+// The passes of "Fenster" -> "Anordnen"; "Karten" -> "Anordnen" runs the
+// last three.
+const Pass kPasses[] = {
+    {Direction::Downward, "Übe", Action::MoveToCorner},
+    {Direction::Downward, "Str", Action::Activate},
+    {Direction::Downward, "Sze", Action::Activate},
+    {Direction::Downward, "Str", Action::Activate},
+    {Direction::Downward, "Buc", Action::Activate},
+    {Direction::Downward, "Abb", Action::Cascade},
+    {Direction::Upward, "Abb", Action::Activate},
+    {Direction::Upward, "Abb", Action::Activate},
+};
+constexpr int kPassCount = int(sizeof(kPasses) / sizeof(kPasses[0]));
+constexpr int kMapPassesStart = 5;
+
+// A minimised window keeps its icon where it is and takes the new position
+// when it is restored.
+class RestorePosition : public QObject
+{
+public:
+    RestorePosition(QMdiSubWindow *window, const QPoint &position)
+        : QObject(window)
+        , m_position(position)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QMdiSubWindow *>(watched);
+        if (event->type() == QEvent::WindowStateChange && !window->isMinimized()) {
+            if (!window->isMaximized())
+                window->move(m_position);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPoint m_position;
+};
+
+void moveWindow(QMdiSubWindow *window, const QPoint &position)
+{
+    if (!window->isMinimized()) {
+        window->move(position);
+        return;
+    }
+    const auto pending = window->findChildren<RestorePosition *>(QString(), Qt::FindDirectChildrenOnly);
+    for (RestorePosition *old : pending) {
+        window->removeEventFilter(old);
+        delete old;
+    }
+    new RestorePosition(window, position);
+}
+
+bool hasKind(const QMdiSubWindow *window, const char *prefix)
+{
+    const QString caption = window->windowTitle();
+    return caption.size() >= 3 && caption.left(3) == QString::fromUtf8(prefix);
+}
+
+void activate(TMorvenland &main, QMdiSubWindow *window)
+{
+    if (main.activeChild() == window)
+        return;
+    main.mdiArea()->setActiveSubWindow(window);
+    window->raise();
+}
+
+void runPass(TMorvenland &main, const Pass &pass, int n)
+{
+    for (int step = 0; step < n; ++step) {
+        const int position = pass.direction == Direction::Downward ? n - 1 - step : step;
+        // Whatever window stands at this position at this moment.
+        const QList<QMdiSubWindow *> list = main.childWindows();
+        if (position >= list.size())
+            continue;
+        QMdiSubWindow *window = list.at(position);
+        if (!hasKind(window, pass.captionPrefix))
+            continue;
+        switch (pass.action) {
+        case Action::MoveToCorner:
+            moveWindow(window, QPoint(0, 0));
+            activate(main, window);
+            break;
+        case Action::Activate:
+            activate(main, window);
+            break;
+        case Action::Cascade:
+            moveWindow(window, QPoint(main.nextMapLeft, main.nextMapTop));
+            main.nextMapLeft += 30;
+            main.nextMapTop += 30;
+            break;
+        }
+    }
+}
+
+} // namespace
+
+void WindowArrangement::backToOrigin(TMorvenland &main)
+{
+    main.nextMapLeft -= 30 * main.mapCount;
+    main.nextMapTop -= 30 * main.mapCount;
+}
+
+void WindowArrangement::arrangeAll(TMorvenland &main)
+{
+    const int n = main.childWindows().size();
+    if (n == 0)
+        return;
+    backToOrigin(main);
+    for (int i = 0; i < kPassCount; ++i)
+        runPass(main, kPasses[i], n);
+}
+
+void WindowArrangement::arrangeMaps(TMorvenland &main)
+{
+    const int n = main.childWindows().size();
+    if (n == 0)
+        return;
+    backToOrigin(main);
+    for (int i = kMapPassesStart; i < kPassCount; ++i)
+        runPass(main, kPasses[i], n);
+}
