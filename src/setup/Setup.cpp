@@ -1,0 +1,84 @@
+#include "Setup.h"
+
+#include "SetupPlatform.h"
+
+namespace Setup {
+
+const char *const applicationTitle = "Gelvo - Setup";
+
+namespace {
+
+bool endsWithSeparator(const std::string &text)
+{
+    return !text.empty() && (text.back() == '\\' || text.back() == '/');
+}
+
+std::string withBackslash(const std::string &directory)
+{
+    return endsWithSeparator(directory) ? directory : directory + '\\';
+}
+
+// regsvr32 takes the rest of its command line as the file name only when it
+// is a single word; a blank in the system directory needs quotes.
+std::string commandLineArgument(const std::string &file)
+{
+    if (file.find(' ') == std::string::npos)
+        return file;
+    return '"' + file + '"';
+}
+
+} // namespace
+
+std::string systemDirectoryText(const std::string &reported)
+{
+    return withBackslash(reported);
+}
+
+std::string programDirectoryText(const std::string &programFile)
+{
+    const std::string::size_type cut = programFile.find_last_of("\\/");
+    if (cut == std::string::npos)
+        return std::string(); // a bare file name: the current directory
+    std::string directory = programFile.substr(0, cut);
+    // "D:" alone would mean the current directory of drive D, not its root.
+    if (directory.size() == 2 && directory[1] == ':')
+        directory += '\\';
+    if (directory.empty())
+        directory = programFile.substr(0, 1); // "\setup.exe": the root
+    return withBackslash(directory);
+}
+
+Paths paths(const std::string &systemDirectory, const std::string &programDirectory)
+{
+    Paths p;
+    p.systemDirectory = systemDirectory;
+    p.programDirectory = programDirectory;
+    p.librarySource = programDirectory + "prog\\af10.dll";
+    p.libraryTarget = systemDirectory + "af10.dll";
+    p.controlSource = programDirectory + "prog\\MapCtl10.ocx";
+    p.controlTarget = systemDirectory + "MapCtl10.ocx";
+    p.registrationTool = systemDirectory + "RegSvr32.exe ";
+    p.registrationParameters = "/s " + commandLineArgument(p.controlTarget);
+    p.furtherInstaller = programDirectory + "prog\\aesetup.exe";
+    return p;
+}
+
+int run(SetupPlatform &platform)
+{
+    std::string reported;
+    if (!platform.systemDirectory(reported) || reported.empty()) {
+        platform.showError(applicationTitle, platform.lastErrorReport());
+        return 1;
+    }
+    const Paths p = paths(systemDirectoryText(reported),
+                          programDirectoryText(platform.programFile()));
+
+    if (platform.copyFile(p.librarySource, p.libraryTarget)
+        && platform.copyFile(p.controlSource, p.controlTarget)) {
+        platform.shellOpen(p.registrationTool, p.registrationParameters, p.systemDirectory);
+    }
+    platform.shellOpen(p.furtherInstaller, std::string(), p.systemDirectory);
+    return 0;
+}
+
+} // namespace Setup
