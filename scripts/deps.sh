@@ -12,6 +12,7 @@ PACKAGES=(
   libbenchmark-dev
   mingw-w64 wine wine64
   dpkg-dev file xauth xvfb
+  desktop-file-utils appstream
 )
 
 missing=()
