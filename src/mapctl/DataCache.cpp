@@ -1,13 +1,115 @@
 #include "DataCache.h"
 
 #include "RasterData.h"
+#include "RasterReader.h"
+#include "ShapefileReader.h"
 #include "VectorData.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <deque>
+#include <filesystem>
+#include <system_error>
 
 namespace mapctl {
 
+namespace {
+
+// Files up to this size are also told apart by their content: a file
+// rewritten within the clock tick of the file system keeps its time stamp.
+constexpr qint64 kHashedFileSize = 256 * 1024;
+// Recently used data stays decoded even when no layer shows it any more.
+constexpr std::size_t kKeptEntries = 24;
+constexpr std::size_t kKeptBytes = std::size_t(512) << 20;
+
+// What identifies one state of one file on disk.
+QByteArray stampOf(const QString &path)
+{
+    if (path.isEmpty())
+        return QByteArrayLiteral("-|");
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(QFile::encodeName(path).toStdString());
+    const auto size = fs::file_size(p, ec);
+    if (ec)
+        return QByteArrayLiteral("?|");
+    const auto time = fs::last_write_time(p, ec);
+    if (ec)
+        return QByteArrayLiteral("?|");
+    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             time.time_since_epoch())
+                             .count();
+    QByteArray stamp = QByteArray::number(qulonglong(size)) + ':' + QByteArray::number(ns);
+    if (qint64(size) <= kHashedFileSize) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            stamp += ':' + QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
+    }
+    return stamp + '|';
+}
+
+QString keyPath(const QString &path)
+{
+    const QFileInfo info(QDir::fromNativeSeparators(path));
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Files GDAL reads beside an image for its georeference.
+QStringList worldFilesOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    const QString ext = info.suffix();
+    QStringList candidates;
+    if (ext.size() >= 2)
+        candidates << stem + QLatin1Char('.') + ext.left(1) + ext.right(1) + QLatin1Char('w');
+    candidates << stem + QLatin1Char('.') + ext + QLatin1Char('w') << stem + QStringLiteral(".wld");
+    QStringList found;
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isFile())
+            found << c;
+        else if (QFileInfo(c.toUpper()).isFile())
+            found << c.toUpper();
+    }
+    return found;
+}
+
+} // namespace
+
 struct DataCache::Private
 {
+    struct Entry
+    {
+        QByteArray stamp;
+        std::weak_ptr<const VectorData> vector;
+        std::weak_ptr<const RasterData> raster;
+        QString error;
+    };
+    QHash<QString, Entry> entries;
+    // Strong references to the most recently decoded data.
+    std::deque<std::shared_ptr<const void>> kept;
+    std::deque<std::size_t> keptBytes;
     int decodes = 0;
+
+    void keep(std::shared_ptr<const void> data, std::size_t bytes)
+    {
+        kept.push_back(std::move(data));
+        keptBytes.push_back(bytes);
+        std::size_t total = 0;
+        for (std::size_t b : keptBytes)
+            total += b;
+        while (kept.size() > 1 && (kept.size() > kKeptEntries || total > kKeptBytes)) {
+            total -= keptBytes.front();
+            kept.pop_front();
+            keptBytes.pop_front();
+        }
+    }
 };
 
 DataCache::DataCache() : d(std::make_unique<Private>()) {}
@@ -19,14 +121,70 @@ DataCache &DataCache::instance()
     return cache;
 }
 
-DataCache::Result DataCache::vector(const QString &)
+DataCache::Result DataCache::vector(const QString &path)
 {
-    return {};
+    const ShapefileFiles files = findShapefile(path);
+    const QString key = QStringLiteral("shp:")
+        + keyPath(files.shp.isEmpty() ? files.base + QStringLiteral(".shp") : files.shp);
+    const QByteArray stamp = stampOf(files.shp) + stampOf(files.shx) + stampOf(files.dbf)
+        + stampOf(files.cpg);
+
+    Result result;
+    auto it = d->entries.find(key);
+    if (it != d->entries.end() && it->stamp == stamp) {
+        if (!it->error.isEmpty()) {
+            result.error = it->error;
+            return result;
+        }
+        if ((result.vector = it->vector.lock()))
+            return result;
+    }
+    ++d->decodes;
+    QString error;
+    std::shared_ptr<const VectorData> data = readShapefile(files, &error);
+    Private::Entry entry;
+    entry.stamp = stamp;
+    entry.vector = data;
+    entry.error = error;
+    d->entries.insert(key, entry);
+    if (data)
+        d->keep(data, data->memoryBytes());
+    result.vector = data;
+    result.error = error;
+    return result;
 }
 
-DataCache::Result DataCache::raster(const QString &)
+DataCache::Result DataCache::raster(const QString &path)
 {
-    return {};
+    const QString normal = QDir::fromNativeSeparators(path);
+    const QString key = QStringLiteral("img:") + keyPath(normal);
+    QByteArray stamp = stampOf(QFileInfo(normal).isFile() ? normal : QString());
+    for (const QString &world : worldFilesOf(normal))
+        stamp += world.toUtf8() + '=' + stampOf(world);
+
+    Result result;
+    auto it = d->entries.find(key);
+    if (it != d->entries.end() && it->stamp == stamp) {
+        if (!it->error.isEmpty()) {
+            result.error = it->error;
+            return result;
+        }
+        if ((result.raster = it->raster.lock()))
+            return result;
+    }
+    ++d->decodes;
+    QString error;
+    std::shared_ptr<const RasterData> data = readRaster(normal, &error);
+    Private::Entry entry;
+    entry.stamp = stamp;
+    entry.raster = data;
+    entry.error = error;
+    d->entries.insert(key, entry);
+    if (data)
+        d->keep(data, data->memoryBytes());
+    result.raster = data;
+    result.error = error;
+    return result;
 }
 
 int DataCache::decodeCount() const
@@ -34,6 +192,11 @@ int DataCache::decodeCount() const
     return d->decodes;
 }
 
-void DataCache::clear() {}
+void DataCache::clear()
+{
+    d->entries.clear();
+    d->kept.clear();
+    d->keptBytes.clear();
+}
 
 } // namespace mapctl

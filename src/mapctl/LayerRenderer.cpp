@@ -1,16 +1,499 @@
 #include "LayerRenderer.h"
 
+#include "LabelPlacer.h"
 #include "LayerState.h"
 #include "MapView.h"
+#include "RasterData.h"
+#include "VectorData.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace mapctl {
 
-QRect LayerRenderer::render(const LayerState &, const MapView &view, const MapRectangle &,
+namespace {
+
+QColor colourOf(int windowsColour)
+{
+    return QColor(windowsColour & 0xff, (windowsColour >> 8) & 0xff, (windowsColour >> 16) & 0xff);
+}
+
+int clampedSize(int size)
+{
+    return std::clamp(size, 1, 64);
+}
+
+// ------------------------------------------------------------------ raster
+
+// The map position of the image's pixel grid for this drawing.
+void gridOf(const RasterData &data, const MapRectangle &placement, double gt[6])
+{
+    std::copy(data.geoTransform, data.geoTransform + 6, gt);
+    if (!data.georeferenced && !placement.isEmpty()) {
+        gt[0] = placement.left;
+        gt[1] = placement.width / data.fileWidth;
+        gt[3] = placement.top;
+        gt[5] = -placement.height / data.fileHeight;
+    }
+}
+
+// The coarsest level that still has at least one pixel per screen pixel.
+std::size_t levelFor(const RasterData &data, const double gt[6], double scale)
+{
+    const double filePixelsPerScreenPixel = std::min(scale / std::abs(gt[1]), scale / std::abs(gt[5]));
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < data.levels.size(); ++i) {
+        const double step = double(data.fileWidth) / data.levels[i].width;
+        if (step <= std::max(1.0, filePixelsPerScreenPixel))
+            best = i;
+    }
+    return best;
+}
+
+QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
+{
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    const double toLevelX = double(level.width) / data.fileWidth;
+    const double toLevelY = double(level.height) / data.fileHeight;
+    const int W = picture.width();
+    const int H = picture.height();
+
+    std::vector<int> columns(std::size_t(W), -1);
+    int x0 = W, x1 = -1;
+    for (int px = 0; px < W; ++px) {
+        const double x = view.extent.left + (px + 0.5) * view.scale;
+        const double c = std::floor((x - gt[0]) / gt[1] * toLevelX);
+        if (c >= 0 && c < level.width) {
+            columns[std::size_t(px)] = int(c);
+            x0 = std::min(x0, px);
+            x1 = std::max(x1, px);
+        }
+    }
+    if (x1 < x0)
+        return QRect();
+    const QRgb *palette = data.palette.constData();
+    int y0 = H, y1 = -1;
+    for (int py = 0; py < H; ++py) {
+        const double y = view.extent.top - (py + 0.5) * view.scale;
+        const double r = std::floor((y - gt[3]) / gt[5] * toLevelY);
+        if (r < 0 || r >= level.height)
+            continue;
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+        const uchar *src = level.indices.data() + std::size_t(r) * std::size_t(level.width);
+        auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(py));
+        const int *col = columns.data();
+        for (int px = x0; px <= x1; ++px)
+            dst[px] = palette[src[col[px]]];
+    }
+    if (y1 < y0)
+        return QRect();
+    return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
+{
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
+    const double sx = gt[1] * data.fileWidth / level.width;
+    const double sy = gt[5] * data.fileHeight / level.height;
+    // The visible part of the level, in level pixels.
+    const double cA = (view.extent.left - gt[0]) / sx;
+    const double cB = (view.extent.right() - gt[0]) / sx;
+    const double rA = (view.extent.top - gt[3]) / sy;
+    const double rB = (view.extent.bottom() - gt[3]) / sy;
+    const double c0 = std::max(0.0, std::floor(std::min(cA, cB)));
+    const double c1 = std::min(double(level.width), std::ceil(std::max(cA, cB)));
+    const double r0 = std::max(0.0, std::floor(std::min(rA, rB)));
+    const double r1 = std::min(double(level.height), std::ceil(std::max(rA, rB)));
+    if (c1 <= c0 || r1 <= r0)
+        return QRect();
+    const QRectF source(c0, r0, c1 - c0, r1 - r0);
+    // Level pixels to device pixels.
+    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
+                               (gt[0] - view.extent.left) / view.scale,
+                               (view.extent.top - gt[3]) / view.scale);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(toPicture);
+    p.drawImage(source.topLeft(), level.rgba, source);
+    const QRectF target = toPicture.mapRect(source);
+    return target.toAlignedRect() & picture.rect();
+}
+
+// ------------------------------------------------------------------ vector
+
+// Lines and rings far outside the picture are cut at this margin, so that
+// the painter never sees huge coordinates when the map is zoomed far in.
+class Clipper
+{
+public:
+    explicit Clipper(const QRectF &guard) : m_guard(guard) {}
+
+    bool inside(const QRectF &box) const { return m_guard.contains(box); }
+
+    // Cuts a polyline into the pieces inside the guard rectangle.
+    void clipLine(const std::vector<QPointF> &in, std::vector<std::vector<QPointF>> &out) const
+    {
+        std::vector<QPointF> current;
+        for (std::size_t i = 1; i < in.size(); ++i) {
+            QPointF a = in[i - 1], b = in[i];
+            if (!clipSegment(a, b)) {
+                flush(current, out);
+                continue;
+            }
+            if (current.empty() || current.back() != a) {
+                flush(current, out);
+                current.push_back(a);
+            }
+            current.push_back(b);
+            if (b != in[i])
+                flush(current, out);
+        }
+        flush(current, out);
+    }
+
+    // Cuts a ring to the guard rectangle (Sutherland-Hodgman).
+    std::vector<QPointF> clipRing(const std::vector<QPointF> &ring) const
+    {
+        std::vector<QPointF> poly = ring;
+        for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+            std::vector<QPointF> next;
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const QPointF &cur = poly[i];
+                const QPointF &prev = poly[(i + poly.size() - 1) % poly.size()];
+                const bool curIn = in(cur, edge), prevIn = in(prev, edge);
+                if (curIn) {
+                    if (!prevIn)
+                        next.push_back(cross(prev, cur, edge));
+                    next.push_back(cur);
+                } else if (prevIn) {
+                    next.push_back(cross(prev, cur, edge));
+                }
+            }
+            poly.swap(next);
+        }
+        return poly;
+    }
+
+private:
+    static void flush(std::vector<QPointF> &current, std::vector<std::vector<QPointF>> &out)
+    {
+        if (current.size() >= 2)
+            out.push_back(current);
+        current.clear();
+    }
+
+    // Liang-Barsky.
+    bool clipSegment(QPointF &a, QPointF &b) const
+    {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        double t0 = 0.0, t1 = 1.0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x() - m_guard.left(), m_guard.right() - a.x(), a.y() - m_guard.top(),
+                             m_guard.bottom() - a.y()};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0)
+                    return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0.0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            if (t0 > t1)
+                return false;
+        }
+        const QPointF start = a;
+        if (t1 < 1.0)
+            b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+        if (t0 > 0.0)
+            a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+        return true;
+    }
+
+    bool in(const QPointF &p, int edge) const
+    {
+        switch (edge) {
+        case 0: return p.x() >= m_guard.left();
+        case 1: return p.x() <= m_guard.right();
+        case 2: return p.y() >= m_guard.top();
+        default: return p.y() <= m_guard.bottom();
+        }
+    }
+
+    QPointF cross(const QPointF &a, const QPointF &b, int edge) const
+    {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        double t = 0.0;
+        switch (edge) {
+        case 0: t = (m_guard.left() - a.x()) / dx; break;
+        case 1: t = (m_guard.right() - a.x()) / dx; break;
+        case 2: t = (m_guard.top() - a.y()) / dy; break;
+        default: t = (m_guard.bottom() - a.y()) / dy; break;
+        }
+        return QPointF(a.x() + t * dx, a.y() + t * dy);
+    }
+
+    QRectF m_guard;
+};
+
+// Transforms a part to pixels, leaving out vertices within a pixel of the
+// one drawn before (the last vertex is always kept).
+void toPixels(const MapView &view, const QPointF *pts, int n, std::vector<QPointF> &out)
+{
+    out.clear();
+    const double left = view.extent.left, top = view.extent.top, inv = 1.0 / view.scale;
+    for (int i = 0; i < n; ++i) {
+        const QPointF p((pts[i].x() - left) * inv, (top - pts[i].y()) * inv);
+        if (!out.empty() && i + 1 < n && std::abs(p.x() - out.back().x()) < 1.0
+            && std::abs(p.y() - out.back().y()) < 1.0)
+            continue;
+        out.push_back(p);
+    }
+    if (out.size() >= 2 && n >= 2) {
+        // The last vertex replaces a kept one that lies within its pixel.
+        const QPointF &a = out[out.size() - 2], &b = out.back();
+        if (out.size() > 2 && std::abs(a.x() - b.x()) < 1.0 && std::abs(a.y() - b.y()) < 1.0)
+            out.erase(out.end() - 2);
+    }
+}
+
+// A marker picture, drawn once per symbol and stamped at every point.
+QImage markerOf(const MapSymbol &symbol)
+{
+    const int size = clampedSize(symbol.size);
+    const int side = size + 4;
+    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.0));
+    p.setBrush(colourOf(symbol.color));
+    const QRectF r(2.0 - 0.5, 2.0 - 0.5, size + 1.0, size + 1.0);
+    const QPointF c = r.center();
+    switch (symbol.style) {
+    case 1:
+        p.drawRect(r);
+        break;
+    case 2: {
+        const QPointF tri[3] = {QPointF(c.x(), r.top()), r.bottomRight(), r.bottomLeft()};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    case 3:
+        p.setPen(QPen(colourOf(symbol.color), std::max(1.0, size / 3.0)));
+        p.drawLine(QPointF(r.left(), c.y()), QPointF(r.right(), c.y()));
+        p.drawLine(QPointF(c.x(), r.top()), QPointF(c.x(), r.bottom()));
+        break;
+    default:
+        p.drawEllipse(r);
+        break;
+    }
+    return img;
+}
+
+// Blends the marker onto the picture with its centre at (cx, cy).
+void stamp(QImage &picture, const QImage &marker, int cx, int cy)
+{
+    const int half = marker.width() / 2;
+    const int x0 = cx - half, y0 = cy - half;
+    const int sx0 = std::max(0, -x0), sy0 = std::max(0, -y0);
+    const int sx1 = std::min(marker.width(), picture.width() - x0);
+    const int sy1 = std::min(marker.height(), picture.height() - y0);
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const auto *src = reinterpret_cast<const QRgb *>(marker.constScanLine(sy));
+        auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(y0 + sy)) + x0;
+        for (int sx = sx0; sx < sx1; ++sx) {
+            const QRgb s = src[sx];
+            const int a = qAlpha(s);
+            if (a == 0)
+                continue;
+            if (a == 255) {
+                dst[sx] = s;
+                continue;
+            }
+            const QRgb d = dst[sx];
+            const int ia = 255 - a;
+            dst[sx] = qRgba(qRed(s) + qRed(d) * ia / 255, qGreen(s) + qGreen(d) * ia / 255,
+                            qBlue(s) + qBlue(d) * ia / 255, a + qAlpha(d) * ia / 255);
+        }
+    }
+}
+
+QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage &picture)
+{
+    const MapSymbol &symbol = layer.symbol;
+    const int size = clampedSize(symbol.size);
+    const QColor colour = colourOf(symbol.color);
+    const double marginPx = size + 4;
+    const double margin = marginPx * view.scale;
+    const double vl = view.extent.left - margin, vr = view.extent.right() + margin;
+    const double vt = view.extent.top + margin, vb = view.extent.bottom() - margin;
+    const QRectF guard = QRectF(picture.rect()).adjusted(-2.0 * picture.width() - 64, -2.0 * picture.height() - 64,
+                                                         2.0 * picture.width() + 64, 2.0 * picture.height() + 64);
+    const Clipper clipper(guard);
+
+    const int labelColumn = layer.labelField.isEmpty() ? -1 : data.fieldIndex(layer.labelField);
+    std::vector<std::size_t> labelled;
+
+    QRectF bounds;
+    auto boxOf = [&](const VectorData::Feature &f) {
+        return QRectF(QPointF(view.toPixelX(f.minX), view.toPixelY(f.maxY)),
+                      QPointF(view.toPixelX(f.maxX), view.toPixelY(f.minY)));
+    };
+
+    if (data.kind == GeometryKind::Point) {
+        const QImage marker = markerOf(symbol);
+        const int W = picture.width(), H = picture.height();
+        std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
+        const double inv = 1.0 / view.scale;
+        const int half = marker.width() / 2;
+        for (std::size_t i = 0; i < data.features.size(); ++i) {
+            const VectorData::Feature &f = data.features[i];
+            if (f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt)
+                continue;
+            for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
+                for (quint32 k = data.partStarts[part]; k < data.partStarts[part + 1]; ++k) {
+                    const QPointF &pt = data.points[k];
+                    const int px = int(std::floor((pt.x() - view.extent.left) * inv));
+                    const int py = int(std::floor((view.extent.top - pt.y()) * inv));
+                    if (px < -half || py < -half || px >= W + half || py >= H + half)
+                        continue;
+                    if (px >= 0 && py >= 0 && px < W && py < H) {
+                        const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
+                        if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
+                            continue;
+                        stamped[bit / 64] |= quint64(1) << (bit % 64);
+                    }
+                    stamp(picture, marker, px, py);
+                    bounds |= QRectF(px - half, py - half, marker.width(), marker.height());
+                }
+            }
+            if (labelColumn >= 0)
+                labelled.push_back(i);
+        }
+    } else if (data.kind == GeometryKind::Line || data.kind == GeometryKind::Polygon) {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        std::vector<QPointF> pixels;
+        std::vector<std::vector<QPointF>> pieces;
+        if (data.kind == GeometryKind::Line) {
+            QPen pen(colour, size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            switch (symbol.style) {
+            case 1: pen.setStyle(Qt::DashLine); break;
+            case 2: pen.setStyle(Qt::DotLine); break;
+            case 3: pen.setStyle(Qt::DashDotLine); break;
+            default: break;
+            }
+            p.setPen(pen);
+        } else {
+            p.setPen(QPen(colour.darker(160), size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            switch (symbol.style) {
+            case 1: p.setBrush(Qt::NoBrush); break;
+            case 2: p.setBrush(QBrush(colour, Qt::DiagCrossPattern)); break;
+            default: p.setBrush(colour); break;
+            }
+        }
+        QPainterPath path;
+        for (std::size_t i = 0; i < data.features.size(); ++i) {
+            const VectorData::Feature &f = data.features[i];
+            if (f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt)
+                continue;
+            const QRectF box = boxOf(f);
+            const bool clip = !clipper.inside(box);
+            bounds |= box.adjusted(-marginPx, -marginPx, marginPx, marginPx);
+            if (data.kind == GeometryKind::Line) {
+                for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
+                    const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
+                    toPixels(view, data.points.data() + a, int(b - a), pixels);
+                    if (pixels.size() == 1)
+                        pixels.push_back(pixels.front());
+                    if (!clip) {
+                        p.drawPolyline(pixels.data(), int(pixels.size()));
+                        continue;
+                    }
+                    pieces.clear();
+                    clipper.clipLine(pixels, pieces);
+                    for (const auto &piece : pieces)
+                        p.drawPolyline(piece.data(), int(piece.size()));
+                }
+            } else {
+                path.clear();
+                path.setFillRule(Qt::OddEvenFill);
+                int rings = 0;
+                for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
+                    const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
+                    toPixels(view, data.points.data() + a, int(b - a), pixels);
+                    if (clip)
+                        pixels = clipper.clipRing(pixels);
+                    if (pixels.size() < 2)
+                        continue;
+                    if (f.partCount == 1) {
+                        p.drawPolygon(pixels.data(), int(pixels.size()), Qt::OddEvenFill);
+                        continue;
+                    }
+                    path.moveTo(pixels.front());
+                    for (std::size_t k = 1; k < pixels.size(); ++k)
+                        path.lineTo(pixels[k]);
+                    path.closeSubpath();
+                    ++rings;
+                }
+                if (rings)
+                    p.drawPath(path);
+            }
+            if (labelColumn >= 0)
+                labelled.push_back(i);
+        }
+    }
+
+    QRect drawn = bounds.toAlignedRect() & picture.rect();
+    if (!labelled.empty()) {
+        QFont font = view.labelFont;
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * view.devicePixelRatio);
+        else
+            font.setPixelSize(int(std::lround(font.pixelSize() * view.devicePixelRatio)));
+        LabelPlacer placer(picture, font);
+        const QStringList &texts = data.columns[std::size_t(labelColumn)];
+        const double clearance = data.kind == GeometryKind::Point ? size / 2.0 + 1.0 : 0.0;
+        for (std::size_t i : labelled) {
+            const QPointF a = data.features[i].anchor;
+            const QPointF px(view.toPixelX(a.x()), view.toPixelY(a.y()));
+            if (px.x() < -256 || px.y() < -64 || px.x() > picture.width() + 256 || px.y() > picture.height() + 64)
+                continue;
+            placer.place(texts.at(int(i)), px, layer.labelAlignment, clearance);
+        }
+        drawn |= placer.drawn();
+    }
+    return drawn;
+}
+
+} // namespace
+
+QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                             QImage &picture)
 {
     if (picture.size() != view.pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
         picture = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(1.0);
     picture.fill(Qt::transparent);
+    if (view.scale <= 0.0 || !std::isfinite(view.scale))
+        return QRect();
+    if (layer.raster && !layer.raster->levels.empty()) {
+        double gt[6];
+        gridOf(*layer.raster, placement, gt);
+        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture)
+                                        : renderColour(*layer.raster, gt, view, picture);
+    }
+    if (layer.vector)
+        return renderVector(layer, *layer.vector, view, picture);
     return QRect();
 }
 

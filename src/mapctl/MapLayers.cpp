@@ -3,17 +3,21 @@
 #include "LayerState.h"
 #include "MapLayer.h"
 #include "TMap.h"
+#include "VectorData.h"
 
 #include <algorithm>
 
 namespace {
 
+// Whether the layer has data with a position.
+bool placed(const MapLayer *layer)
+{
+    const mapctl::LayerState &s = layer->state();
+    return (s.vector && !s.vector->features.empty()) || s.raster;
+}
+
 MapRectangle unite(const MapRectangle &a, const MapRectangle &b)
 {
-    if (a.isEmpty())
-        return b;
-    if (b.isEmpty())
-        return a;
     const double left = std::min(a.left, b.left);
     const double top = std::max(a.top, b.top);
     const double right = std::max(a.right(), b.right());
@@ -108,18 +112,32 @@ MapLayer *MapLayers::at(int index) const
 MapRectangle MapLayers::vectorExtent() const
 {
     MapRectangle r;
-    for (const MapLayer *layer : m_layers)
-        if (layer->kind() == MapLayer::Kind::Shape)
-            r = unite(r, layer->Extent());
+    bool any = false;
+    for (const MapLayer *layer : m_layers) {
+        if (layer->kind() != MapLayer::Kind::Shape || !placed(layer))
+            continue;
+        r = any ? unite(r, layer->Extent()) : layer->Extent();
+        any = true;
+    }
     return r;
 }
 
 MapRectangle MapLayers::fullExtent() const
 {
     MapRectangle r;
-    for (const MapLayer *layer : m_layers)
-        r = unite(r, layer->Extent());
+    bool any = false;
+    for (const MapLayer *layer : m_layers) {
+        if (!placed(layer))
+            continue;
+        r = any ? unite(r, layer->Extent()) : layer->Extent();
+        any = true;
+    }
     return r;
+}
+
+bool MapLayers::hasExtent() const
+{
+    return std::any_of(m_layers.begin(), m_layers.end(), placed);
 }
 
 void MapLayers::layerChanged(MapLayer *layer, bool fileChanged)

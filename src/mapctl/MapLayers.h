@@ -37,6 +37,8 @@ public:
     MapRectangle vectorExtent() const;
     // The union of the extents of all layers with data.
     MapRectangle fullExtent() const;
+    // Whether any layer has data with a position.
+    bool hasExtent() const;
 
 private:
     friend class MapLayer;

@@ -125,20 +125,59 @@ QSizeF viewSize(const QWidget *w)
 
 } // namespace
 
-MapRectangle TMap::Extent() const
+namespace {
+
+// The area to show for a wanted area `r` (see the class comment): positive,
+// finite sizes within the limits; `pointScale` is the scale kept for a point.
+bool normalised(MapRectangle &r, const QSizeF &s, double pointScale)
 {
-    MapRectangle r = d->requested;
-    if (!d->extentSet) {
-        r = d->layers.fullExtent();
-        if (r.isEmpty()) {
-            const QSizeF s = viewSize(this);
-            r = MapRectangle{0.0, s.height(), s.width(), s.height()};
-        }
+    if (!finite(r))
+        return false;
+    if (r.width < 0) {
+        r.left += r.width;
+        r.width = -r.width;
     }
-    const QSizeF s = viewSize(this);
+    if (r.height < 0) {
+        r.top -= r.height;
+        r.height = -r.height;
+    }
+    const double cx = r.left + r.width / 2.0;
+    const double cy = r.top - r.height / 2.0;
+    if (r.width == 0.0 && r.height == 0.0) {
+        r.width = pointScale * s.width();
+        r.height = pointScale * s.height();
+    } else if (r.width == 0.0) {
+        r.width = r.height * s.width() / s.height();
+    } else if (r.height == 0.0) {
+        r.height = r.width * s.height() / s.width();
+    }
+    r.width = std::clamp(r.width, kMinimumSize, kMaximumSize);
+    r.height = std::clamp(r.height, kMinimumSize, kMaximumSize);
+    r = centred(cx, cy, r.width, r.height);
+    return finite(r);
+}
+
+// The area shown for the wanted area `r` on a widget of size `s`: square
+// pixels, at least `r`, centred on it.
+MapRectangle shownArea(const MapRectangle &r, const QSizeF &s)
+{
     const double scale = std::max(r.width / s.width(), r.height / s.height());
     return centred(r.left + r.width / 2.0, r.top - r.height / 2.0, scale * s.width(),
                    scale * s.height());
+}
+
+} // namespace
+
+MapRectangle TMap::Extent() const
+{
+    const QSizeF s = viewSize(this);
+    if (d->extentSet)
+        return shownArea(d->requested, s);
+    // Until an extent is set the map shows all its layers.
+    MapRectangle r = d->layers.fullExtent();
+    if (!d->layers.hasExtent() || !normalised(r, s, 1.0))
+        r = MapRectangle{0.0, s.height(), s.width(), s.height()};
+    return shownArea(r, s);
 }
 
 double TMap::scale() const
@@ -148,33 +187,8 @@ double TMap::scale() const
 
 void TMap::setExtent(const MapRectangle &extent)
 {
-    if (!finite(extent))
-        return;
     MapRectangle r = extent;
-    if (r.width < 0) {
-        r.left += r.width;
-        r.width = -r.width;
-    }
-    if (r.height < 0) {
-        r.top -= r.height;
-        r.height = -r.height;
-    }
-    const QSizeF s = viewSize(this);
-    const double cx = r.left + r.width / 2.0;
-    const double cy = r.top - r.height / 2.0;
-    if (r.width == 0.0 && r.height == 0.0) {
-        // A point: keep the scale, centre on it.
-        const MapRectangle shown = Extent();
-        r = centred(cx, cy, shown.width, shown.height);
-    } else if (r.width == 0.0) {
-        r = centred(cx, cy, r.height * s.width() / s.height(), r.height);
-    } else if (r.height == 0.0) {
-        r = centred(cx, cy, r.width, r.width * s.height() / s.width());
-    }
-    r.width = std::clamp(r.width, kMinimumSize, kMaximumSize);
-    r.height = std::clamp(r.height, kMinimumSize, kMaximumSize);
-    r = centred(cx, cy, r.width, r.height);
-    if (!finite(r))
+    if (!normalised(r, viewSize(this), scale()))
         return;
     d->requested = r;
     d->extentSet = true;

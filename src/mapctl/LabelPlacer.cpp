@@ -1,0 +1,170 @@
+#include "LabelPlacer.h"
+
+#include <QFontMetrics>
+#include <QHash>
+
+#include <cmath>
+#include <list>
+
+namespace mapctl {
+
+namespace {
+
+constexpr int kCell = 4;   // pixels per side of a cell of the taken-space grid
+constexpr int kHalo = 1;   // halo width in pixels
+constexpr int kGap = 2;    // space between the marker and its label
+constexpr int kMaxCachedLabels = 4096;
+
+// Label pictures and text widths, shared by every map: the same place names
+// are drawn again at every redraw.
+class LabelCache
+{
+public:
+    static LabelCache &instance()
+    {
+        static LabelCache cache;
+        return cache;
+    }
+
+    int width(const QString &fontKey, const QFont &font, const QString &text)
+    {
+        const QString key = fontKey + QChar(0x1f) + text;
+        auto it = m_widths.constFind(key);
+        if (it != m_widths.constEnd())
+            return *it;
+        if (m_widths.size() > 8 * kMaxCachedLabels)
+            m_widths.clear();
+        const int w = QFontMetrics(font).horizontalAdvance(text) + 2 * kHalo;
+        m_widths.insert(key, w);
+        return w;
+    }
+
+    const QImage &picture(const QString &fontKey, const QFont &font, const QString &text)
+    {
+        const QString key = fontKey + QChar(0x1f) + text;
+        auto it = m_pictures.find(key);
+        if (it != m_pictures.end()) {
+            m_order.splice(m_order.end(), m_order, it->second);
+            return it->first;
+        }
+        const QFontMetrics fm(font);
+        QImage img(width(fontKey, font, text), fm.height() + 2 * kHalo,
+                   QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        {
+            QPainter p(&img);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setFont(font);
+            const QPointF base(kHalo, kHalo + fm.ascent());
+            p.setPen(QColor(255, 255, 255, 220));
+            for (int dx = -kHalo; dx <= kHalo; ++dx)
+                for (int dy = -kHalo; dy <= kHalo; ++dy)
+                    if (dx || dy)
+                        p.drawText(base + QPointF(dx, dy), text);
+            p.setPen(Qt::black);
+            p.drawText(base, text);
+        }
+        if (int(m_pictures.size()) >= kMaxCachedLabels) {
+            m_pictures.remove(m_order.front());
+            m_order.pop_front();
+        }
+        m_order.push_back(key);
+        auto inserted = m_pictures.insert(key, {img, std::prev(m_order.end())});
+        return inserted->first;
+    }
+
+private:
+    QHash<QString, int> m_widths;
+    QHash<QString, std::pair<QImage, std::list<QString>::iterator>> m_pictures;
+    std::list<QString> m_order;
+};
+
+} // namespace
+
+LabelPlacer::LabelPlacer(QImage &picture, const QFont &font)
+    : m_picture(picture)
+    , m_painter(&picture)
+    , m_font(font)
+    , m_fontKey(font.key())
+{
+    const QFontMetrics fm(font);
+    m_textHeight = fm.height() + 2 * kHalo;
+    m_ascent = fm.ascent();
+    m_columns = (picture.width() + kCell - 1) / kCell;
+    m_rows = (picture.height() + kCell - 1) / kCell;
+    m_taken.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
+}
+
+bool LabelPlacer::freeAt(int x, int y) const
+{
+    const int cx = x / kCell, cy = y / kCell;
+    if (x < 0 || y < 0 || cx >= m_columns || cy >= m_rows)
+        return true;
+    return !m_taken[std::size_t(cy) * std::size_t(m_columns) + std::size_t(cx)];
+}
+
+bool LabelPlacer::boxFree(const QRect &box) const
+{
+    const int x0 = std::max(0, box.left() / kCell);
+    const int x1 = std::min(m_columns - 1, box.right() / kCell);
+    const int y0 = std::max(0, box.top() / kCell);
+    const int y1 = std::min(m_rows - 1, box.bottom() / kCell);
+    for (int y = y0; y <= y1; ++y) {
+        const uchar *row = m_taken.data() + std::size_t(y) * std::size_t(m_columns);
+        for (int x = x0; x <= x1; ++x)
+            if (row[x])
+                return false;
+    }
+    return true;
+}
+
+void LabelPlacer::take(const QRect &box)
+{
+    const int x0 = std::max(0, box.left() / kCell);
+    const int x1 = std::min(m_columns - 1, box.right() / kCell);
+    const int y0 = std::max(0, box.top() / kCell);
+    const int y1 = std::min(m_rows - 1, box.bottom() / kCell);
+    for (int y = y0; y <= y1; ++y) {
+        uchar *row = m_taken.data() + std::size_t(y) * std::size_t(m_columns);
+        for (int x = x0; x <= x1; ++x)
+            row[x] = 1;
+    }
+}
+
+bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, double clearance)
+{
+    if (text.isEmpty())
+        return false;
+    const int ax = int(std::lround(anchor.x()));
+    const int ay = int(std::lround(anchor.y()));
+    const int gap = int(std::ceil(clearance)) + kGap;
+    // Quick test before measuring: where the label's middle would lie.
+    int midY = ay - gap - m_textHeight / 2;
+    int midX = ax;
+    switch (alignment) {
+    case 0: midX = ax + gap; midY = ay; break;
+    case 1: midX = ax - gap; midY = ay; break;
+    case 2: midY = ay; break;
+    default: break;
+    }
+    if (!freeAt(midX, midY))
+        return false;
+
+    LabelCache &cache = LabelCache::instance();
+    const int w = cache.width(m_fontKey, m_font, text);
+    QRect box;
+    switch (alignment) {
+    case 0: box = QRect(ax + gap, ay - m_textHeight / 2, w, m_textHeight); break;
+    case 1: box = QRect(ax - gap - w, ay - m_textHeight / 2, w, m_textHeight); break;
+    case 2: box = QRect(ax - w / 2, ay - m_textHeight / 2, w, m_textHeight); break;
+    default: box = QRect(ax - w / 2, ay - gap - m_textHeight, w, m_textHeight); break;
+    }
+    if (!box.intersects(m_picture.rect()) || !boxFree(box))
+        return false;
+    take(box);
+    m_painter.drawImage(box.topLeft(), cache.picture(m_fontKey, m_font, text));
+    m_drawn |= box & m_picture.rect();
+    return true;
+}
+
+} // namespace mapctl

@@ -1,0 +1,294 @@
+#include "RasterReader.h"
+
+#include "GdalSupport.h"
+#include "RasterData.h"
+#include "ReadError.h"
+
+#include <QFileInfo>
+
+#include <gdal_priv.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace mapctl {
+
+namespace {
+
+constexpr int kSmallestLevel = 512; // no further level once both sides fit
+
+enum class Mode { Palette, Grey, Stretched, Colour };
+
+struct Layout
+{
+    Mode mode = Mode::Grey;
+    int red = 1, green = 2, blue = 3, alpha = 0; // band numbers, 0 = none
+};
+
+Layout layoutOf(GDALDataset *ds)
+{
+    Layout l;
+    GDALRasterBand *first = ds->GetRasterBand(1);
+    const int bands = ds->GetRasterCount();
+    if (first->GetColorTable() && first->GetRasterDataType() == GDT_Byte) {
+        l.mode = Mode::Palette;
+        return l;
+    }
+    if (bands >= 3) {
+        l.mode = Mode::Colour;
+        int r = 0, g = 0, b = 0, a = 0;
+        for (int i = 1; i <= bands; ++i) {
+            switch (ds->GetRasterBand(i)->GetColorInterpretation()) {
+            case GCI_RedBand: if (!r) r = i; break;
+            case GCI_GreenBand: if (!g) g = i; break;
+            case GCI_BlueBand: if (!b) b = i; break;
+            case GCI_AlphaBand: if (!a) a = i; break;
+            default: break;
+            }
+        }
+        if (r && g && b) {
+            l.red = r;
+            l.green = g;
+            l.blue = b;
+        }
+        l.alpha = a;
+        return l;
+    }
+    if (bands == 2 && ds->GetRasterBand(2)->GetColorInterpretation() == GCI_AlphaBand) {
+        l.mode = Mode::Colour;
+        l.red = l.green = l.blue = 1;
+        l.alpha = 2;
+        return l;
+    }
+    l.mode = first->GetRasterDataType() == GDT_Byte ? Mode::Grey : Mode::Stretched;
+    return l;
+}
+
+QVector<QRgb> paletteOf(GDALRasterBand *band, Mode mode)
+{
+    QVector<QRgb> palette(256, 0u);
+    if (mode == Mode::Palette) {
+        const GDALColorTable *ct = band->GetColorTable();
+        const bool grey = ct->GetPaletteInterpretation() == GPI_Gray;
+        const int n = std::min(256, ct->GetColorEntryCount());
+        for (int i = 0; i < n; ++i) {
+            const GDALColorEntry *e = ct->GetColorEntry(i);
+            const int alpha = grey ? 255 : std::clamp(int(e->c4), 0, 255);
+            const int r = std::clamp(int(e->c1), 0, 255);
+            const int g = grey ? r : std::clamp(int(e->c2), 0, 255);
+            const int b = grey ? r : std::clamp(int(e->c3), 0, 255);
+            palette[i] = qPremultiply(qRgba(r, g, b, alpha));
+        }
+    } else if (mode == Mode::Grey) {
+        for (int i = 0; i < 256; ++i)
+            palette[i] = qRgb(i, i, i);
+    } else {
+        for (int i = 1; i < 256; ++i) {
+            const int v = (i - 1) * 255 / 254;
+            palette[i] = qRgb(v, v, v);
+        }
+    }
+    if (mode != Mode::Stretched) {
+        int hasNodata = 0;
+        const double nodata = band->GetNoDataValue(&hasNodata);
+        if (hasNodata && nodata >= 0 && nodata <= 255 && nodata == std::floor(nodata))
+            palette[int(nodata)] = 0u;
+    }
+    return palette;
+}
+
+// Halves a level, taking the top left pixel of every two by two block, so
+// that class indices stay classes.
+RasterData::Level halveClassified(const RasterData::Level &from)
+{
+    RasterData::Level to;
+    to.width = std::max(1, from.width / 2);
+    to.height = std::max(1, from.height / 2);
+    to.indices.resize(std::size_t(to.width) * std::size_t(to.height));
+    for (int y = 0; y < to.height; ++y) {
+        const uchar *src = from.indices.data() + std::size_t(y) * 2 * std::size_t(from.width);
+        uchar *dst = to.indices.data() + std::size_t(y) * std::size_t(to.width);
+        for (int x = 0; x < to.width; ++x)
+            dst[x] = src[2 * x];
+    }
+    return to;
+}
+
+RasterData::Level halveColour(const RasterData::Level &from)
+{
+    RasterData::Level to;
+    to.width = std::max(1, from.width / 2);
+    to.height = std::max(1, from.height / 2);
+    to.rgba = from.rgba.scaled(to.width, to.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return to;
+}
+
+} // namespace
+
+std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return std::shared_ptr<RasterData>();
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(ReadError::missing(path));
+    if (info.size() == 0)
+        return fail(ReadError::empty(path));
+
+    initGdal();
+    GdalErrors errors;
+    GDALDatasetUniquePtr ds(GDALDataset::Open(path.toUtf8().constData(),
+                                              GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
+    if (!ds) {
+        for (const QString &f : errors.failures())
+            if (f.contains(QLatin1String("not recognized")))
+                return fail(ReadError::unknownFormat(path));
+        return fail(ReadError::corrupt(path));
+    }
+    const qint64 w = ds->GetRasterXSize();
+    const qint64 h = ds->GetRasterYSize();
+    if (w <= 0 || h <= 0 || ds->GetRasterCount() < 1)
+        return fail(ReadError::corrupt(path));
+
+    const Layout layout = layoutOf(ds.get());
+    GDALRasterBand *first = ds->GetRasterBand(1);
+    const qint64 budget = layout.mode == Mode::Colour ? kMaxColourPixels : kMaxClassifiedPixels;
+    if (w * h > kMaxPixelsWithoutOverviews) {
+        bool reachable = false;
+        for (int i = 0; i < first->GetOverviewCount(); ++i) {
+            GDALRasterBand *o = first->GetOverview(i);
+            if (o && qint64(o->GetXSize()) * o->GetYSize() <= 4 * budget)
+                reachable = true;
+        }
+        if (!reachable)
+            return fail(ReadError::tooLarge(path, w, h));
+    }
+
+    try {
+        auto data = std::make_shared<RasterData>();
+        data->fileWidth = int(w);
+        data->fileHeight = int(h);
+        double gt[6];
+        if (ds->GetGeoTransform(gt) == CE_None && gt[1] != 0.0 && gt[5] != 0.0
+            && std::isfinite(gt[0]) && std::isfinite(gt[1]) && std::isfinite(gt[3])
+            && std::isfinite(gt[5])) {
+            data->georeferenced = true;
+            std::copy(gt, gt + 6, data->geoTransform);
+        } else {
+            const double pixelGrid[6] = {0.0, 1.0, 0.0, double(h), 0.0, -1.0};
+            std::copy(pixelGrid, pixelGrid + 6, data->geoTransform);
+        }
+        errors.clear(); // a missing georeference is no failure
+        {
+            const double *g = data->geoTransform;
+            const double x0 = g[0], x1 = g[0] + double(w) * g[1];
+            const double y0 = g[3], y1 = g[3] + double(h) * g[5];
+            data->extent = MapRectangle{std::min(x0, x1), std::max(y0, y1), std::abs(x1 - x0),
+                                        std::abs(y1 - y0)};
+        }
+        data->classified = layout.mode != Mode::Colour;
+        if (data->classified)
+            data->palette = paletteOf(first, layout.mode);
+
+        // Level 0: the whole image, decimated to the budget.
+        const double factor = std::max(1.0, std::ceil(std::sqrt(double(w) * double(h) / double(budget))));
+        RasterData::Level level;
+        level.width = std::max(1, int(std::llround(double(w) / factor)));
+        level.height = std::max(1, int(std::llround(double(h) / factor)));
+        const std::size_t lw = std::size_t(level.width);
+
+        double minimum = 0.0, maximum = 1.0;
+        int hasNodata = 0;
+        double nodata = 0.0;
+        if (layout.mode == Mode::Stretched) {
+            double mm[2] = {0.0, 0.0};
+            if (first->ComputeRasterMinMax(TRUE, mm) != CE_None)
+                return fail(ReadError::corrupt(path));
+            minimum = mm[0];
+            maximum = mm[1] > mm[0] ? mm[1] : mm[0] + 1.0;
+            nodata = first->GetNoDataValue(&hasNodata);
+        }
+        if (data->classified)
+            level.indices.resize(lw * std::size_t(level.height));
+        else
+            level.rgba = QImage(level.width, level.height, QImage::Format_ARGB32);
+        if (!data->classified && level.rgba.isNull())
+            return fail(ReadError::outOfMemory(path));
+
+        const int chunkRows = std::max(1, int((4 << 20) / std::max<std::size_t>(1, lw)));
+        std::vector<double> values;
+        for (int r0 = 0; r0 < level.height; r0 += chunkRows) {
+            const int r1 = std::min(level.height, r0 + chunkRows);
+            const int sy0 = int(qint64(r0) * h / level.height);
+            const int sy1 = r1 == level.height ? int(h) : int(qint64(r1) * h / level.height);
+            const int rows = r1 - r0;
+            if (sy1 <= sy0)
+                continue;
+            CPLErr result = CE_None;
+            if (layout.mode == Mode::Palette || layout.mode == Mode::Grey) {
+                result = first->RasterIO(GF_Read, 0, sy0, int(w), sy1 - sy0,
+                                         level.indices.data() + std::size_t(r0) * lw, level.width,
+                                         rows, GDT_Byte, 0, 0, nullptr);
+            } else if (layout.mode == Mode::Stretched) {
+                values.resize(lw * std::size_t(rows));
+                result = first->RasterIO(GF_Read, 0, sy0, int(w), sy1 - sy0, values.data(),
+                                         level.width, rows, GDT_Float64, 0, 0, nullptr);
+                uchar *dst = level.indices.data() + std::size_t(r0) * lw;
+                const double span = maximum - minimum;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    const double v = values[i];
+                    if (!std::isfinite(v) || (hasNodata && v == nodata))
+                        dst[i] = 0;
+                    else
+                        dst[i] = uchar(1 + std::lround(std::clamp((v - minimum) / span, 0.0, 1.0) * 254.0));
+                }
+            } else {
+                uchar *dst = level.rgba.bits() + std::size_t(r0) * std::size_t(level.rgba.bytesPerLine());
+                // QImage::Format_ARGB32 keeps blue, green, red, alpha in memory order.
+                int bandMap[4] = {layout.blue, layout.green, layout.red, layout.alpha};
+                const int bandCount = layout.alpha ? 4 : 3;
+                if (!layout.alpha)
+                    for (int y = 0; y < rows; ++y)
+                        std::fill_n(reinterpret_cast<QRgb *>(dst + std::size_t(y) * level.rgba.bytesPerLine()),
+                                    level.width, qRgba(0, 0, 0, 255));
+                result = ds->RasterIO(GF_Read, 0, sy0, int(w), sy1 - sy0, dst, level.width, rows,
+                                      GDT_Byte, bandCount, bandMap, 4, level.rgba.bytesPerLine(), 1,
+                                      nullptr);
+            }
+            if (result != CE_None || errors.failed())
+                return fail(ReadError::corrupt(path));
+        }
+
+        if (!data->classified) {
+            // Pixels whose three colour bands all hold their nodata value are transparent.
+            int hr = 0, hg = 0, hb = 0;
+            const double nr = ds->GetRasterBand(layout.red)->GetNoDataValue(&hr);
+            const double ng = ds->GetRasterBand(layout.green)->GetNoDataValue(&hg);
+            const double nb = ds->GetRasterBand(layout.blue)->GetNoDataValue(&hb);
+            if (hr && hg && hb) {
+                for (int y = 0; y < level.height; ++y) {
+                    auto *line = reinterpret_cast<QRgb *>(level.rgba.scanLine(y));
+                    for (int x = 0; x < level.width; ++x)
+                        if (qRed(line[x]) == nr && qGreen(line[x]) == ng && qBlue(line[x]) == nb)
+                            line[x] = 0u;
+                }
+            }
+            level.rgba.convertTo(QImage::Format_ARGB32_Premultiplied);
+        }
+
+        data->levels.push_back(std::move(level));
+        while (std::max(data->levels.back().width, data->levels.back().height) > kSmallestLevel) {
+            const RasterData::Level &last = data->levels.back();
+            data->levels.push_back(data->classified ? halveClassified(last) : halveColour(last));
+        }
+        return data;
+    } catch (const std::bad_alloc &) {
+        return fail(ReadError::outOfMemory(path));
+    }
+}
+
+} // namespace mapctl

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace mapctl {
+
+struct RasterData;
+
+// Reads a raster image with GDAL into memory (see RasterData). On failure
+// returns nullptr and a German message naming the file in `error`.
+std::shared_ptr<RasterData> readRaster(const QString &path, QString *error);
+
+// Limits of what is held in memory for one image: level 0 is decimated to
+// at most this many pixels.
+constexpr qint64 kMaxClassifiedPixels = 8192LL * 8192LL;
+constexpr qint64 kMaxColourPixels = 4096LL * 4096LL;
+// Images above this many pixels are read only when they carry overviews
+// that bring them near the limits above.
+constexpr qint64 kMaxPixelsWithoutOverviews = 1000LL * 1000LL * 1000LL;
+
+} // namespace mapctl

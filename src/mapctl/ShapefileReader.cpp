@@ -1,0 +1,330 @@
+#include "ShapefileReader.h"
+
+#include "GdalSupport.h"
+#include "ReadError.h"
+#include "VectorData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace mapctl {
+
+namespace {
+
+// `dir/name.ext`, matching the file name in any case.
+QString findBeside(const QString &dir, const QString &name, const QString &ext)
+{
+    const QString exact = dir + QLatin1Char('/') + name + QLatin1Char('.') + ext;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QString upper = dir + QLatin1Char('/') + name + QLatin1Char('.') + ext.toUpper();
+    if (QFileInfo(upper).isFile())
+        return upper;
+    const QString wanted = name + QLatin1Char('.') + ext;
+    const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &entry : entries)
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
+            return dir + QLatin1Char('/') + entry;
+    return QString();
+}
+
+GeometryKind kindOf(OGRwkbGeometryType type)
+{
+    switch (wkbFlatten(type)) {
+    case wkbPoint:
+    case wkbMultiPoint:
+        return GeometryKind::Point;
+    case wkbLineString:
+    case wkbMultiLineString:
+        return GeometryKind::Line;
+    case wkbPolygon:
+    case wkbMultiPolygon:
+        return GeometryKind::Polygon;
+    default:
+        return GeometryKind::None;
+    }
+}
+
+// Collects the parts of one feature's geometry.
+class PartCollector
+{
+public:
+    explicit PartCollector(VectorData &data) : m_data(data) {}
+
+    bool add(const OGRGeometry *g)
+    {
+        if (!g || g->IsEmpty())
+            return true;
+        switch (wkbFlatten(g->getGeometryType())) {
+        case wkbPoint: {
+            const auto *p = g->toPoint();
+            return addPoints({QPointF(p->getX(), p->getY())});
+        }
+        case wkbLineString:
+        case wkbLinearRing:
+            return addCurve(g->toSimpleCurve());
+        case wkbPolygon: {
+            const auto *poly = g->toPolygon();
+            for (const OGRLinearRing *ring : *poly)
+                if (!addCurve(ring))
+                    return false;
+            return true;
+        }
+        case wkbMultiPoint:
+        case wkbMultiLineString:
+        case wkbMultiPolygon:
+        case wkbGeometryCollection: {
+            const auto *c = g->toGeometryCollection();
+            for (const OGRGeometry *part : *c)
+                if (!add(part))
+                    return false;
+            return true;
+        }
+        default:
+            return true;
+        }
+    }
+
+    quint32 parts = 0;
+
+private:
+    bool addCurve(const OGRSimpleCurve *c)
+    {
+        const int n = c->getNumPoints();
+        std::vector<QPointF> pts;
+        pts.reserve(std::size_t(std::max(0, n)));
+        for (int i = 0; i < n; ++i)
+            pts.emplace_back(c->getX(i), c->getY(i));
+        return addPoints(pts);
+    }
+
+    bool addPoints(const std::vector<QPointF> &pts)
+    {
+        for (const QPointF &p : pts)
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return false;
+        if (pts.empty())
+            return true;
+        m_data.points.insert(m_data.points.end(), pts.begin(), pts.end());
+        m_data.partStarts.push_back(quint32(m_data.points.size()));
+        ++parts;
+        return true;
+    }
+
+    VectorData &m_data;
+};
+
+// Signed area times two of a ring (shoelace).
+double ringArea2(const QPointF *p, int n)
+{
+    double a = 0.0;
+    for (int i = 0, j = n - 1; i < n; j = i++)
+        a += p[j].x() * p[i].y() - p[i].x() * p[j].y();
+    return a;
+}
+
+// Where a feature's label goes: the point itself, the middle vertex of the
+// longest line part, the centroid of the largest polygon ring.
+QPointF anchorOf(const VectorData &data, const VectorData::Feature &f)
+{
+    const QPointF *pts = data.points.data();
+    quint32 best = f.firstPart;
+    double bestSize = -1.0;
+    for (quint32 p = f.firstPart; p < f.firstPart + f.partCount; ++p) {
+        const int n = int(data.partStarts[p + 1] - data.partStarts[p]);
+        double size = n;
+        if (data.kind == GeometryKind::Polygon)
+            size = std::abs(ringArea2(pts + data.partStarts[p], n));
+        if (size > bestSize) {
+            bestSize = size;
+            best = p;
+        }
+    }
+    const QPointF *p = pts + data.partStarts[best];
+    const int n = int(data.partStarts[best + 1] - data.partStarts[best]);
+    if (data.kind == GeometryKind::Polygon && n >= 3) {
+        const double a2 = ringArea2(p, n);
+        if (a2 != 0.0) {
+            double cx = 0.0, cy = 0.0;
+            for (int i = 0, j = n - 1; i < n; j = i++) {
+                const double cross = p[j].x() * p[i].y() - p[i].x() * p[j].y();
+                cx += (p[j].x() + p[i].x()) * cross;
+                cy += (p[j].y() + p[i].y()) * cross;
+            }
+            return QPointF(cx / (3.0 * a2), cy / (3.0 * a2));
+        }
+    }
+    return p[n / 2];
+}
+
+// Whether the attribute table's header promises no more records than the
+// file holds (its last record may lack the end-of-file mark).
+bool dbfHeaderFits(const QString &path, qint64 size)
+{
+    QFile f(path);
+    if (size < 32 || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray h = f.read(12);
+    if (h.size() < 12)
+        return false;
+    auto byte = [&h](int i) { return quint64(uchar(h[i])); };
+    const quint64 records = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+    const quint64 headerLength = byte(8) | byte(9) << 8;
+    const quint64 recordLength = byte(10) | byte(11) << 8;
+    if (headerLength < 33 || headerLength > quint64(size))
+        return false;
+    return records * recordLength + headerLength <= quint64(size);
+}
+
+} // namespace
+
+ShapefileFiles findShapefile(const QString &path)
+{
+    ShapefileFiles files;
+    QString base = path;
+    if (base.endsWith(QLatin1String(".shp"), Qt::CaseInsensitive))
+        base.chop(4);
+    files.base = base;
+    QString normal = QDir::fromNativeSeparators(base);
+    const QFileInfo info(normal);
+    const QString dir = info.absolutePath();
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return files;
+    files.shp = findBeside(dir, name, QStringLiteral("shp"));
+    files.shx = findBeside(dir, name, QStringLiteral("shx"));
+    files.dbf = findBeside(dir, name, QStringLiteral("dbf"));
+    files.cpg = findBeside(dir, name, QStringLiteral("cpg"));
+    return files;
+}
+
+std::shared_ptr<VectorData> readShapefile(const ShapefileFiles &files, QString *error)
+{
+    const QString shpName = files.shp.isEmpty() ? files.base + QStringLiteral(".shp") : files.shp;
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return std::shared_ptr<VectorData>();
+    };
+
+    // The files must be there and hold at least their headers; GDAL gives
+    // the rest a thorough look while reading.
+    if (files.shp.isEmpty())
+        return fail(ReadError::missing(shpName));
+    if (files.shx.isEmpty())
+        return fail(ReadError::missing(files.base + QStringLiteral(".shx")));
+    const qint64 shpSize = QFileInfo(files.shp).size();
+    const qint64 shxSize = QFileInfo(files.shx).size();
+    if (shpSize == 0)
+        return fail(ReadError::empty(files.shp));
+    if (shxSize == 0)
+        return fail(ReadError::empty(files.shx));
+    if (shpSize < 100)
+        return fail(ReadError::corrupt(files.shp));
+    if (shxSize < 100 || (shxSize - 100) % 8 != 0)
+        return fail(ReadError::corrupt(files.shx));
+    if (!files.dbf.isEmpty()) {
+        const qint64 dbfSize = QFileInfo(files.dbf).size();
+        if (dbfSize == 0)
+            return fail(ReadError::empty(files.dbf));
+        if (!dbfHeaderFits(files.dbf, dbfSize))
+            return fail(ReadError::corrupt(files.dbf));
+    }
+    // Every record has an index entry of 8 bytes and at least 12 bytes in the
+    // main file; a file claiming more is broken.
+    const qint64 maxRecords = (shxSize - 100) / 8;
+    if (maxRecords > (shpSize - 100) / 12)
+        return fail(ReadError::corrupt(files.shx));
+
+    initGdal();
+    GdalErrors errors;
+    const char *const drivers[] = {"ESRI Shapefile", nullptr};
+    GDALDatasetUniquePtr ds(GDALDataset::Open(files.shp.toUtf8().constData(),
+                                              GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers,
+                                              nullptr, nullptr));
+    if (!ds || ds->GetLayerCount() < 1 || errors.failed())
+        return fail(ReadError::corrupt(files.shp));
+    OGRLayer *layer = ds->GetLayer(0);
+    const char *encoding = layer->GetMetadataItem("SOURCE_ENCODING", "SHAPEFILE");
+    const bool declared = encoding && *encoding;
+
+    try {
+        auto data = std::make_shared<VectorData>();
+        data->kind = kindOf(layer->GetGeomType());
+        OGRFeatureDefn *defn = layer->GetLayerDefn();
+        const int fieldCount = defn->GetFieldCount();
+        for (int i = 0; i < fieldCount; ++i)
+            data->fieldNames.append(decodeAttribute(defn->GetFieldDefn(i)->GetNameRef(), declared));
+        data->columns.resize(std::size_t(fieldCount));
+
+        double minX = std::numeric_limits<double>::max(), minY = minX;
+        double maxX = -minX, maxY = -minX;
+        qint64 seen = 0;
+        layer->ResetReading();
+        while (true) {
+            OGRFeatureUniquePtr feature(layer->GetNextFeature());
+            if (errors.failed())
+                return fail(ReadError::corrupt(files.shp));
+            if (!feature)
+                break;
+            if (++seen > maxRecords)
+                return fail(ReadError::corrupt(files.shp));
+            const OGRGeometry *g = feature->GetGeometryRef();
+            if (!g || g->IsEmpty())
+                continue;
+            if (data->kind == GeometryKind::None)
+                data->kind = kindOf(g->getGeometryType());
+
+            VectorData::Feature f{};
+            f.firstPart = quint32(data->partStarts.size() - 1);
+            const std::size_t pointsBefore = data->points.size();
+            PartCollector parts(*data);
+            if (!parts.add(g))
+                return fail(ReadError::corrupt(files.shp));
+            if (parts.parts == 0)
+                continue;
+            f.partCount = parts.parts;
+            f.minX = f.minY = std::numeric_limits<double>::max();
+            f.maxX = f.maxY = -std::numeric_limits<double>::max();
+            for (std::size_t i = pointsBefore; i < data->points.size(); ++i) {
+                const QPointF &p = data->points[i];
+                f.minX = std::min(f.minX, p.x());
+                f.maxX = std::max(f.maxX, p.x());
+                f.minY = std::min(f.minY, p.y());
+                f.maxY = std::max(f.maxY, p.y());
+            }
+            minX = std::min(minX, f.minX);
+            maxX = std::max(maxX, f.maxX);
+            minY = std::min(minY, f.minY);
+            maxY = std::max(maxY, f.maxY);
+            data->features.push_back(f);
+            for (int i = 0; i < fieldCount; ++i)
+                data->columns[std::size_t(i)].append(
+                    feature->IsFieldSetAndNotNull(i)
+                        ? decodeAttribute(feature->GetFieldAsString(i), declared)
+                        : QString());
+        }
+        if (errors.failed())
+            return fail(ReadError::corrupt(files.shp));
+        for (VectorData::Feature &f : data->features)
+            f.anchor = anchorOf(*data, f);
+        if (!data->features.empty())
+            data->extent = MapRectangle{minX, maxY, maxX - minX, maxY - minY};
+        data->points.shrink_to_fit();
+        data->partStarts.shrink_to_fit();
+        data->features.shrink_to_fit();
+        return data;
+    } catch (const std::bad_alloc &) {
+        return fail(ReadError::outOfMemory(files.shp));
+    }
+}
+
+} // namespace mapctl
