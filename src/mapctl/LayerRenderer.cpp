@@ -475,7 +475,14 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     return drawn;
 }
 
+quint64 renders = 0;
+
 } // namespace
+
+quint64 LayerRenderer::renderCount()
+{
+    return renders;
+}
 
 QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                             QImage &picture)
@@ -484,6 +491,7 @@ QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const 
         picture = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(1.0);
     picture.fill(Qt::transparent);
+    ++renders;
     if (view.scale <= 0.0 || !std::isfinite(view.scale))
         return QRect();
     if (layer.raster && !layer.raster->levels.empty()) {

@@ -19,6 +19,10 @@ public:
     // georeferencing is stretched. Returns the part of the picture drawn on.
     static QRect render(const LayerState &layer, const MapView &view,
                         const MapRectangle &placement, QImage &picture);
+
+    // How many layer pictures were drawn in this process (for tests and
+    // benchmarks of the picture cache).
+    static quint64 renderCount();
 };
 
 } // namespace mapctl
