@@ -1,16 +1,56 @@
+#include "Emblem.h"
+#include "Fonts.h"
+#include "TInfo.h"
 #include "TMorvenland.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    // 1. The application and its title.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Gelvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gelvo"));
+    QApplication::setWindowIcon(QIcon(Emblem::pixmap()));
+    Fonts::installSubstitutions();
+    // Qt's own dialogs (printer set-up, printing) speak German like the rest.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
+    // 2. The main window. Its creation sets up the working directory and
+    //    stages the base layers; then it shows itself, maximised. The program
+    //    ends when it has closed.
     auto *mainWindow = new TMorvenland;
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(mainWindow, &QObject::destroyed, &app, &QCoreApplication::quit);
+    TerminationSignals::closeOnSignal(mainWindow);
     mainWindow->showMaximized();
 
-    return app.exec();
+    // 3. The windows made once, owned by the application, in this order:
+    //    the new and open scenario dialogs NeuDlg, oeffdlg;
+    //    the preset dialogs AuswDlg, pDlg, fDlg, tDlg;
+    //    the overview window x_View (a child window that reads its layers
+    //    from the working directory, so it comes after the main window);
+
+    //    the about box Info;
+    Info = new TInfo;
+
+    //    the start chooser GUI_open; it also sets
+    //    TMorvenland::openStartChooser, which a click on the main window's
+    //    empty background runs.
+
+    // 4. The start chooser, modally.
+
+    // 5. The event loop, until the main window has closed.
+    const int result = app.exec();
+    delete Info;
+    Info = nullptr;
+    return result;
 }

@@ -6,7 +6,13 @@
 #include "Ownership.h"
 #include "WindowArrangement.h"
 #include "DataPaths.h"
+#include "Fonts.h"
 #include "Messages.h"
+#include "MapFactory.h"
+#include "StagingTable.h"
+#include "TInfo.h"
+#include "TMap.h"
+#include "WorkingDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +22,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QScreen>
+
+#include <cmath>
 
 TMorvenland *Morvenland = nullptr;
+
+std::function<void()> TMorvenland::openStartChooser;
 
 TMorvenland::TMorvenland(QWidget *parent)
     : QMainWindow(parent)
@@ -32,8 +45,37 @@ TMorvenland::TMorvenland(QWidget *parent)
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
 
-    resize(405, 245 + menuBar()->sizeHint().height());
+    // The design font is the main window's own; menus and child windows keep
+    // the program's standard font, as on the platform the design comes from.
+    const QFont standard = QApplication::font();
+    setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 16));
+    m_mdi->setFont(standard);
+    menuBar()->setFont(standard);
+
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PrinterSetupDialog1 = new QPageSetupDialog(m_printer.get(), this);
+    PrinterSetupDialog1->setObjectName(QStringLiteral("PrinterSetupDialog1"));
+
+    // A map control that is never shown and has no layers; its extent is
+    // the first shared extent.
+    Map1 = MapFactory::createControl(QLatin1String(MapFactory::MapClassId), this);
+    Map1->setObjectName(QStringLiteral("Map1"));
+    Map1->setGeometry(0, 0, 23, 21);
+    Map1->hide();
+
+    m_workingDir = std::make_unique<WorkingDir>();
+
     buildMenus();
+    // The designed client area, 405 by 245 pixels below the menu bar.
+    resize(405, 245 + menuBar()->sizeHint().height());
+
+    // A session that ends without closing the window still cleans up.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this]() {
+        if (!m_shutDown) {
+            m_shutDown = true;
+            FormClose();
+        }
+    });
     FormCreate();
 }
 
@@ -165,12 +207,62 @@ QMdiSubWindow *TMorvenland::subWindowOf(const QWidget *form)
 
 void TMorvenland::FormCreate()
 {
-    // Filled in by the foundation work: cascade origin, shared extent,
-    // working directory and staging, help file.
+    mapCount = 0;
+
+    // Where the designed window would sit centred on the screen; the first
+    // figure map window takes that place in the client area. Read before the
+    // window is maximised: its outer size is still the designed one.
+    const QSize outer = frameGeometry().size();
+    const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = scr ? scr->geometry().size() : QSize(outer);
+    nextMapLeft = qint32(std::trunc(screenSize.width() * 0.5)) - qint32(std::trunc(outer.width() * 0.5));
+    nextMapTop = qint32(std::trunc(screenSize.height() * 0.5)) - qint32(std::trunc(outer.height() * 0.5));
+
+    if (Map1)
+        sharedExtent = Map1->Extent();
+
+    // The help does not depend on the working directory: it is set first.
+    m_helpFile = DataPaths::programDir() + QStringLiteral("gelvo.qch");
+
+    QString notice;
+    QString error;
+    const bool ready = m_workingDir->open(&notice, &error);
+    if (!notice.isEmpty())
+        Messages::error(notice);
+    if (!ready) {
+        Messages::error(error);
+        return;
+    }
+    for (int i = 0; i < kStagingTableRows; ++i) {
+        const StagedFile &file = kStagingTable[i];
+        // A missing stored file is not reported: the layer that needs it
+        // fails later in the map.
+        m_workingDir->copyIn(DataPaths::dataPath(QStringLiteral("data/shapes/") + QLatin1String(file.storedName)),
+                             QLatin1String(file.workingName));
+    }
 }
 
 void TMorvenland::FormClose()
 {
+    // Every child first, from the last position down to 0, each with its
+    // own close handling. Closing one may take the windows it owns with it.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow *child : childWindows())
+        children << child;
+    for (int i = children.size() - 1; i >= 0; --i) {
+        if (children.at(i))
+            children.at(i)->close();
+    }
+
+    // Then the staged files, in table order; one that cannot go is skipped.
+    for (int i = 0; i < kStagingTableRows; ++i)
+        m_workingDir->removeFile(QLatin1String(kStagingTable[i].workingName));
+
+    // The program still ends when the directory cannot be removed; it is
+    // reused by the next start.
+    QString error;
+    if (!m_workingDir->removeDirectory(&error))
+        Messages::error(error);
 }
 
 void TMorvenland::syncExt(const MapRectangle &extent)
@@ -178,12 +270,22 @@ void TMorvenland::syncExt(const MapRectangle &extent)
     sharedExtent = extent;
 }
 
-void TMorvenland::Druckereinrichten1Click() {}
+void TMorvenland::Druckereinrichten1Click()
+{
+    PrinterSetupDialog1->exec();
+}
 
 void TMorvenland::Drucken1Click()
 {
-    if (QMdiSubWindow *active = activeChild())
-        active->showMinimized();
+    // No printing here: a map prints from its own window. This only
+    // minimises the active child window, when there is one.
+    const QList<QMdiSubWindow *> children = childWindows();
+    if (children.isEmpty())
+        return;
+    QMdiSubWindow *active = activeChild();
+    if (!active)
+        active = children.first();
+    active->showMinimized();
 }
 
 void TMorvenland::BeendenClick()
@@ -248,8 +350,18 @@ void TMorvenland::Menleiste1Click()
     if (HelpWindow *help = helpWindow())
         help->showContext(HelpTopics::MenuBar);
 }
-void TMorvenland::info1Click() {}
-void TMorvenland::FormClick() {}
+void TMorvenland::info1Click()
+{
+    if (Info)
+        Info->exec();
+}
+
+void TMorvenland::FormClick()
+{
+    // Every click on the empty background opens a new start chooser.
+    if (openStartChooser)
+        openStartChooser();
+}
 
 void TMorvenland::closeEvent(QCloseEvent *event)
 {
