@@ -1,0 +1,75 @@
+#include "SingleWindow.h"
+
+#include "TMorvenland.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace {
+
+QSize screenSize()
+{
+    QScreen *screen = Morvenland ? Morvenland->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+} // namespace
+
+namespace SingleWindow {
+
+bool showExisting(const QWidget *form)
+{
+    if (!Morvenland || !form)
+        return false;
+    const QList<QMdiSubWindow *> children = Morvenland->childWindows();
+    QMdiSubWindow *found = nullptr;
+    for (int i = children.size() - 1; i >= 0; --i) {
+        if (children.at(i)->widget() == form)
+            found = children.at(i);
+    }
+    if (!found)
+        return false;
+    if (found->isMinimized())
+        found->showNormal();
+    else
+        found->show();
+    found->raise();
+    Morvenland->mdiArea()->setActiveSubWindow(found);
+    return true;
+}
+
+QMdiSubWindow *showCentred(QWidget *form, bool resizable)
+{
+    if (!Morvenland) {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        return nullptr;
+    }
+    QMdiSubWindow *window = Morvenland->addChild(form);
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::Tool | Qt::CustomizeWindowHint
+                            | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    window->setWindowFlags(flags);
+    window->setOption(QMdiSubWindow::RubberBandResize, false);
+    const QSize outer = window->sizeHint();
+    if (resizable)
+        window->resize(outer);
+    else
+        window->setFixedSize(outer);
+    window->move(qMax(0, centredLeft(outer.width())), qMax(0, centredTop(outer.height())));
+    window->show();
+    return window;
+}
+
+int centredLeft(int outerWidth)
+{
+    return (screenSize().width() - outerWidth) / 2;
+}
+
+int centredTop(int outerHeight, int extraHeight)
+{
+    return (screenSize().height() - outerHeight - extraHeight) / 2;
+}
+
+} // namespace SingleWindow
