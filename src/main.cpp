@@ -1,5 +1,6 @@
 #include "Emblem.h"
 #include "Fonts.h"
+#include "TGUI_open.h"
 #include "TInfo.h"
 #include "TMorvenland.h"
 #include "TerminationSignals.h"
@@ -42,11 +43,17 @@ int main(int argc, char *argv[])
     //    the about box Info;
     Info = new TInfo;
 
-    //    the start chooser GUI_open; it also sets
-    //    TMorvenland::openStartChooser, which a click on the main window's
-    //    empty background runs.
+    //    the start chooser GUI_open (it frees itself when it closes).
+    GUI_open = new TGUI_open;
 
-    // 4. The start chooser, modally.
+    // 4. The start chooser, modally. Its end button closes the main window;
+    //    then there is no event loop to run.
+    GUI_open->exec();
+    if (!Morvenland || !Morvenland->isVisible()) {
+        delete Info;
+        Info = nullptr;
+        return 0;
+    }
 
     // 5. The event loop, until the main window has closed.
     const int result = app.exec();

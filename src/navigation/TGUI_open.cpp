@@ -120,6 +120,12 @@ TGUI_open::TGUI_open(QWidget *parent)
 
 TGUI_open::~TGUI_open() = default;
 
+int TGUI_open::showNew()
+{
+    GUI_open = new TGUI_open;
+    return GUI_open->exec();
+}
+
 QColor TGUI_open::digitColour(int digit)
 {
     switch (digit) {

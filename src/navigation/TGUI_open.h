@@ -20,6 +20,10 @@ public:
     explicit TGUI_open(QWidget *parent = nullptr);
     ~TGUI_open() override;
 
+    // Creates a new chooser, stores it in GUI_open and shows it modally; it
+    // frees itself when it closes. Returns the modal result.
+    static int showNew();
+
     QTextEdit *RichEdit1 = nullptr;
     QTextEdit *Memo1 = nullptr;
     LogoView *Image1 = nullptr;

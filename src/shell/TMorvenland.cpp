@@ -10,7 +10,11 @@
 #include "Messages.h"
 #include "MapFactory.h"
 #include "StagingTable.h"
+#include "TBuchinhalt.h"
+#include "TGUI_open.h"
 #include "TInfo.h"
+#include "TStruktogramm.h"
+#include "SingleWindow.h"
 #include "TMap.h"
 #include "WorkingDir.h"
 
@@ -295,8 +299,19 @@ void TMorvenland::BeendenClick()
 }
 
 void TMorvenland::Szenarios1Click() {}
-void TMorvenland::Struktogramm1Click() {}
-void TMorvenland::Buchinhalt1Click() {}
+
+void TMorvenland::Struktogramm1Click()
+{
+    if (!SingleWindow::showExisting(Struktogramm))
+        Struktogramm = TStruktogramm::create();
+}
+
+void TMorvenland::Buchinhalt1Click()
+{
+    if (!SingleWindow::showExisting(Buchinhalt))
+        Buchinhalt = TBuchinhalt::create();
+}
+
 void TMorvenland::K_anordnenClick()
 {
     WindowArrangement::arrangeMaps(*this);
@@ -359,8 +374,7 @@ void TMorvenland::info1Click()
 void TMorvenland::FormClick()
 {
     // Every click on the empty background opens a new start chooser.
-    if (openStartChooser)
-        openStartChooser();
+    TGUI_open::showNew();
 }
 
 void TMorvenland::closeEvent(QCloseEvent *event)
