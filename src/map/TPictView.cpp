@@ -1,41 +1,796 @@
 #include "TPictView.h"
 
+#include "BookData.h"
 #include "DataPaths.h"
+#include "FigureText.h"
+#include "LegendFile.h"
+#include "MapErrors.h"
+#include "MapFactory.h"
+#include "MapLayer.h"
+#include "MapLayers.h"
+#include "MapPoint.h"
 #include "Messages.h"
+#include "NorthArrowGlyph.h"
+#include "OverlayCheckBox.h"
+#include "OverlayTable.h"
+#include "ScaleText.h"
+#include "Swatch.h"
+#include "TMap.h"
 #include "TMorvenland.h"
+#include "ToolIcons.h"
+#include "WorkingDir.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
 
-TPictView::TPictView(QWidget *parent)
-    : QWidget(parent)
+namespace {
+
+const QString kDefaultCaption = QStringLiteral("Morvenland-Karte");
+
+// Legend slot positions on "Legende": swatch left/top/height, label left/top.
+struct LegendSlotRow
 {
-    setObjectName(QStringLiteral("PictView"));
-    setWindowTitle(QStringLiteral("Morvenland-Karte"));
-    resize(633, 452);
+    int swatchLeft, swatchTop, swatchHeight;
+    int labelLeft, labelTop;
+};
+const LegendSlotRow kLegendSlots[12] = {
+    {7, 22, 16, 47, 20},  {7, 45, 16, 47, 43},   {7, 68, 17, 47, 67},   {7, 91, 16, 47, 89},
+    {7, 114, 16, 47, 113}, {7, 137, 16, 47, 134}, {7, 160, 16, 47, 158}, {7, 183, 16, 48, 181},
+    {7, 206, 16, 47, 204}, {7, 228, 17, 47, 227}, {7, 252, 16, 48, 250}, {7, 275, 16, 47, 273},
+};
+constexpr int kSwatchWidth = 33;
+
+// Toolbar buttons from left to right: component name, image index (-1 for a
+// separator), German tooltip, whether it is one of the grouped tools.
+struct ToolRow
+{
+    const char *name;
+    int image;
+    const char *tip;
+    bool tool;
+};
+const ToolRow kToolRows[] = {
+    {"PrintBtn", 2, "Karte drucken", false},
+    {"ToolButton5", -1, nullptr, false},
+    {"ZoomInBtn", 3, "Vergrößern: Rechteck aufziehen", true},
+    {"ZoomOutBtn", 4, "Verkleinern: auf die Karte klicken", true},
+    {"PanBtn", 1, "Verschieben: Karte ziehen", true},
+    {"fExt", 5, "Ganzes Gebiet zeigen", false},
+    {"ToolButton6", -1, nullptr, false},
+    {"putBtn", 6, "Orientierungsebenen merken", false},
+    {"getBtn", 7, "Gemerkte Orientierungsebenen übernehmen", false},
+};
+
+QColor buttonFace()
+{
+    return QColor(0xF0, 0xF0, 0xF0);
 }
 
-TPictView::~TPictView() = default;
+void makeFlat(QWidget *box)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, buttonFace());
+    palette.setColor(QPalette::Window, buttonFace());
+    box->setPalette(palette);
+}
+
+// The file a layer of the overlay table reads: the staged copies from the
+// working directory, the others from the program's data folder.
+QString overlayFile(const OverlayLayerRow &row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    if (row.inWorkingDir)
+        return WorkingDir::path() + name;
+    return DataPaths::dataPath(QStringLiteral("data/shapes/") + name);
+}
+
+quint32 windowsColour(int red, int green, int blue)
+{
+    return quint32(red) | (quint32(green) << 8) | (quint32(blue) << 16);
+}
+
+} // namespace
+
+// ============================================================== creation
+
+TPictView::TPictView(QObject *owner)
+    : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("PictView"));
+    setWindowTitle(kDefaultCaption);
+    setWindowIcon(ToolIcons::icon(0));
+    buildForm();
+
+    if (Morvenland) {
+        m_subWindow = Morvenland->addChild(this, owner);
+        m_subWindow->installEventFilter(this);
+        connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, this,
+                [this](QMdiSubWindow *window) {
+                    if (window && window == m_subWindow)
+                        FormActivate();
+                });
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    FormCreate();
+    if (m_subWindow)
+        m_subWindow->show();
+    else
+        show();
+}
+
+TPictView::~TPictView()
+{
+    // A window destroyed without being closed still gives its place back.
+    giveUpPlace();
+}
 
 TPictView *TPictView::open(QObject *owner, const QString &key)
 {
-    auto *view = new TPictView;
-    if (Morvenland) {
-        QMdiSubWindow *window = Morvenland->addChild(view, owner);
-        window->show();
-    } else {
-        view->setAttribute(Qt::WA_DeleteOnClose);
-        view->show();
-    }
+    auto *view = new TPictView(owner);
     view->LoadFigure(key);
     return view;
 }
 
+QMdiSubWindow *TPictView::subWindow() const
+{
+    return m_subWindow;
+}
+
+void TPictView::buildForm()
+{
+    resize(633, 452);
+
+    buildToolBar();
+
+    Map = MapFactory::createControl(QString::fromLatin1(MapFactory::MapClassId), this);
+    Map->setObjectName(QStringLiteral("Map"));
+    Map->setGeometry(0, 36, 416, 416);
+    connect(Map, &TMap::OnBeforeLayerDraw, this, &TPictView::MapBeforeLayerDraw);
+    connect(Map, &TMap::OnAfterLayerDraw, this, &TPictView::MapAfterLayerDraw);
+    connect(Map, &TMap::MouseDown, this, &TPictView::MapMouseDown);
+    connect(Map, &TMap::MouseUp, this, &TPictView::MapMouseUp);
+    connect(Map, &TMap::loadError, this, &MapErrors::report);
+
+    titel = new QTextEdit(this);
+    titel->setObjectName(QStringLiteral("titel"));
+    titel->setGeometry(424, 3, 206, 84);
+    titel->setFrameShape(QFrame::NoFrame);
+    titel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    titel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        QFont font = titel->font();
+        font.setPointSize(11);
+        font.setBold(true);
+        titel->setFont(font);
+        QPalette palette = titel->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Base, buttonFace());
+            palette.setColor(group, QPalette::Text, QColor(0, 0, 0x80)); // navy
+        }
+        titel->setPalette(palette);
+    }
+    titel->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n"));
+    titel->setEnabled(false);
+
+    TabPages = new QTabWidget(this);
+    TabPages->setObjectName(QStringLiteral("TabPages"));
+    TabPages->setGeometry(423, 91, 208, 360);
+    Tab1 = new QWidget;
+    Tab1->setObjectName(QStringLiteral("Tab1"));
+    Tab2 = new QWidget;
+    Tab2->setObjectName(QStringLiteral("Tab2"));
+    Tab3 = new QWidget;
+    Tab3->setObjectName(QStringLiteral("Tab3"));
+    for (QWidget *page : {Tab1, Tab2, Tab3})
+        page->setAutoFillBackground(true); // a label's repaint stays on its page
+    TabPages->addTab(Tab1, QStringLiteral("Legende"));
+    TabPages->addTab(Tab2, QStringLiteral("Orientierung"));
+    TabPages->addTab(Tab3, QStringLiteral("Info"));
+    buildLegendPage();
+    buildOverlayPage();
+    buildInfoPage();
+    TabPages->setCurrentWidget(Tab3);
+}
+
+void TPictView::buildToolBar()
+{
+    ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setGeometry(5, 4, 177, 24);
+    ToolBar->setIconSize(QSize(16, 16));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setContentsMargins(0, 0, 0, 0);
+    ToolGroup = new QActionGroup(this);
+    ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
+    ToolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+
+    for (const ToolRow &row : kToolRows) {
+        QAction *action = nullptr;
+        if (row.image < 0) {
+            action = ToolBar->addSeparator();
+        } else {
+            action = ToolBar->addAction(ToolIcons::icon(row.image), QString());
+            const QString tip = QString::fromUtf8(row.tip);
+            action->setToolTip(tip);
+            action->setText(tip);
+            if (row.tool) {
+                action->setCheckable(true);
+                ToolGroup->addAction(action);
+            }
+            if (QWidget *button = ToolBar->widgetForAction(action)) {
+                button->setAccessibleName(tip);
+                button->setFixedSize(23, 22);
+            }
+        }
+        action->setObjectName(QString::fromLatin1(row.name));
+    }
+    PrintBtn = ToolBar->findChild<QAction *>(QStringLiteral("PrintBtn"));
+    ToolButton5 = ToolBar->findChild<QAction *>(QStringLiteral("ToolButton5"));
+    ZoomInBtn = ToolBar->findChild<QAction *>(QStringLiteral("ZoomInBtn"));
+    ZoomOutBtn = ToolBar->findChild<QAction *>(QStringLiteral("ZoomOutBtn"));
+    PanBtn = ToolBar->findChild<QAction *>(QStringLiteral("PanBtn"));
+    fExt = ToolBar->findChild<QAction *>(QStringLiteral("fExt"));
+    ToolButton6 = ToolBar->findChild<QAction *>(QStringLiteral("ToolButton6"));
+    putBtn = ToolBar->findChild<QAction *>(QStringLiteral("putBtn"));
+    getBtn = ToolBar->findChild<QAction *>(QStringLiteral("getBtn"));
+
+    connect(PrintBtn, &QAction::triggered, this, &TPictView::PrintBtnClick);
+    connect(fExt, &QAction::triggered, this, &TPictView::fExtClick);
+    connect(putBtn, &QAction::triggered, this, &TPictView::putBtnClick);
+    connect(getBtn, &QAction::triggered, this, &TPictView::getBtnClick);
+}
+
+void TPictView::buildLegendPage()
+{
+    QFont labelFont(QStringLiteral("MS Sans Serif"));
+    labelFont.setPixelSize(13);
+    for (int i = 0; i < 12; ++i) {
+        const LegendSlotRow &row = kLegendSlots[i];
+        auto *swatch = new Swatch(Tab1);
+        swatch->setObjectName(QStringLiteral("Shape%1").arg(i + 1));
+        swatch->setGeometry(row.swatchLeft, row.swatchTop, kSwatchWidth, row.swatchHeight);
+        Shape[size_t(i)] = swatch;
+
+        auto *label = new QLabel(QStringLiteral("legtxt%1").arg(i + 1), Tab1);
+        label->setObjectName(QStringLiteral("legtxt%1").arg(i + 1));
+        label->setFont(labelFont);
+        label->setTextFormat(Qt::PlainText);
+        label->move(row.labelLeft, row.labelTop);
+        label->resize(200 - row.labelLeft, 18);
+        legtxt[size_t(i)] = label;
+    }
+
+    mstab = new QLabel(QStringLiteral("M"), Tab1);
+    mstab->setObjectName(QStringLiteral("mstab"));
+    {
+        QFont font = mstab->font();
+        font.setPointSize(8);
+        font.setBold(true);
+        mstab->setFont(font);
+    }
+    mstab->setTextFormat(Qt::PlainText);
+    mstab->setGeometry(-1, 294, 160, 16);
+
+    RasterText = new QLabel(QStringLiteral("Rastergröße: 50m*50m"), Tab1);
+    RasterText->setObjectName(QStringLiteral("RasterText"));
+    RasterText->setTextFormat(Qt::PlainText);
+    RasterText->setGeometry(-1, 312, 160, 16);
+
+    NorthArrow = new NorthArrowGlyph(Tab1);
+    NorthArrow->setObjectName(QStringLiteral("NorthArrow"));
+    NorthArrow->setGeometry(168, 290, 24, 36);
+}
+
+void TPictView::buildOverlayPage()
+{
+    Panel1 = new QFrame(Tab2);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(5, 8, 189, 187);
+    Panel2 = new QFrame(Tab2);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(5, 205, 189, 116);
+    for (QFrame *panel : {Panel1, Panel2}) {
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        panel->setLineWidth(1);
+    }
+
+    QFont boxFont = font();
+    boxFont.setPointSize(9);
+    boxFont.setBold(true);
+    for (int i = 0; i < kOverlaySwitchCount; ++i) {
+        const OverlaySwitchRow &row = kOverlaySwitches[i];
+        auto *box = new OverlayCheckBox(QString::fromUtf8(row.caption), Tab2);
+        box->setObjectName(QString::fromLatin1(row.name));
+        box->setFont(boxFont);
+        box->setGeometry(row.left, row.top, 170, 31);
+        box->setChecked(row.checkedAtCreation);
+    }
+    cbGren = switchByName("cbGren");
+    cbOrte = switchByName("cbOrte");
+    cbStra = switchByName("cbStra");
+    cbFlue = switchByName("cbFlue");
+    cbSifl = switchByName("cbSifl");
+    cbWald = switchByName("cbWald");
+    connect(cbGren, &OverlayCheckBox::MouseUp, this, &TPictView::cbGrenMouseUp);
+    connect(cbOrte, &OverlayCheckBox::MouseUp, this, &TPictView::cbOrteMouseUp);
+    connect(cbStra, &OverlayCheckBox::MouseUp, this, &TPictView::cbStraMouseUp);
+    connect(cbFlue, &OverlayCheckBox::MouseUp, this, &TPictView::cbFlueMouseUp);
+    connect(cbSifl, &OverlayCheckBox::MouseUp, this, &TPictView::cbSiflMouseUp);
+    connect(cbWald, &OverlayCheckBox::MouseUp, this, &TPictView::cbWaldMouseUp);
+
+    auto sourceNote = [this](const char *name, const QString &text, int left, int top) {
+        auto *memo = new QPlainTextEdit(Tab2);
+        memo->setObjectName(QString::fromLatin1(name));
+        memo->setPlainText(text);
+        memo->setReadOnly(true);
+        memo->setFrameShape(QFrame::NoFrame);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo->setFocusPolicy(Qt::NoFocus);
+        makeFlat(memo);
+        memo->setGeometry(left, top, 175, 46);
+        return memo;
+    };
+    Memo2 = sourceNote("Memo2", QStringLiteral("Quelle: \nGeobasisdaten Morvenland\n°"), 14, 146);
+    Memo3 = sourceNote("Memo3", QStringLiteral("Quelle: \nklassifizierte LANDSAT-5-TM-Szene \n1992"), 14,
+                       272);
+}
+
+void TPictView::buildInfoPage()
+{
+    infotext = new QPlainTextEdit(Tab3);
+    infotext->setObjectName(QStringLiteral("infotext"));
+    infotext->setFrameShape(QFrame::NoFrame);
+    infotext->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    infotext->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        QFont font = infotext->font();
+        font.setPixelSize(10);
+        font.setBold(true);
+        infotext->setFont(font);
+    }
+    makeFlat(infotext);
+    infotext->setGeometry(3, 3, 195, 54);
+    infotext->setPlainText(QStringLiteral("1\n2\n3\n"));
+
+    memo1 = new QTextEdit(Tab3);
+    memo1->setObjectName(QStringLiteral("memo1"));
+    memo1->setFrameShape(QFrame::NoFrame);
+    memo1->setReadOnly(true);
+    memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeFlat(memo1);
+    memo1->setGeometry(1, 60, 199, 265);
+    memo1->setPlainText(QStringLiteral("memo1\n"));
+}
+
+OverlayCheckBox *TPictView::switchByName(const char *name) const
+{
+    return Tab2->findChild<OverlayCheckBox *>(QString::fromLatin1(name));
+}
+
+void TPictView::FormCreate()
+{
+    for (int i = 0; i < 12; ++i) {
+        Shape[size_t(i)]->hide();
+        legtxt[size_t(i)]->hide();
+    }
+    setUpOverlays();
+    Map->redraw();
+
+    if (Morvenland) {
+        if (m_subWindow)
+            m_subWindow->move(Morvenland->nextMapLeft, Morvenland->nextMapTop);
+        Morvenland->nextMapLeft += 30;
+        Morvenland->nextMapTop += 30;
+        Morvenland->mapCount += 1;
+        m_placeTaken = true;
+    }
+}
+
+void TPictView::setUpOverlays()
+{
+    MapLayers *layers = Map->Layers();
+    for (int i = 0; i < kOverlayLayerCount; ++i) {
+        const OverlayLayerRow &row = kOverlayLayers[i];
+        MapLayer *created = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
+        created->setFile(overlayFile(row));
+        layers->add(created);
+        MapLayer *layer = layers->item(QString::fromLatin1(row.name));
+        if (!layer)
+            continue;
+        layer->setVisible(row.visibleAtCreation);
+        layer->symbol().color = int(windowsColour(row.red, row.green, row.blue));
+        layer->symbol().size = row.size;
+        if (row.style >= 0)
+            layer->symbol().style = row.style;
+        if (row.labelField)
+            layer->setLabelField(QString::fromLatin1(row.labelField));
+        if (row.labelHorzAlignment >= 0)
+            layer->setLabelHorzalignment(row.labelHorzAlignment);
+    }
+    Map->redraw();
+}
+
+// ============================================================== loading
+
 void TPictView::LoadFigure(const QString &key)
 {
-    const QString image = DataPaths::dataPath(QStringLiteral("data/tifs/abb") + key + QStringLiteral(".tif"));
-    if (!QFileInfo::exists(image)) {
+    const QString base = QStringLiteral("data/tifs/abb") + key;
+
+    const QString image = DataPaths::dataPath(base + QStringLiteral(".tif"));
+    if (!QFileInfo(image).isFile()) {
         Messages::information(QStringLiteral("Abbildung noch nicht eingefügt!"));
         return;
     }
+    MapLayer *imageLayer = MapFactory::createLayer(QString::fromLatin1(MapFactory::ImageLayerProgId));
+    imageLayer->setFile(image);
+    Map->Layers()->add(imageLayer);
+    Map->Layers()->movetobottom(0);
+    fExtClick();
+    Map->redraw();
+
+    const QString legendPath = DataPaths::dataPath(base + QStringLiteral(".leg"));
+    if (!QFileInfo(legendPath).isFile()) {
+        Messages::information(QStringLiteral("Legende noch nicht erstellt!"));
+        return;
+    }
+    const LegendFile legend = LegendFile::read(legendPath);
+    if (!legend.ok()) {
+        Messages::error(legend.error);
+        return;
+    }
+    for (int i = 0; i < LegendFile::kSlots; ++i) {
+        Shape[size_t(i)]->setColorValue(legend.entries[size_t(i)].rgb());
+        legtxt[size_t(i)]->setText(legend.entries[size_t(i)].label);
+    }
+    for (int i = 0; i < legend.shownCount; ++i) {
+        Shape[size_t(i)]->show();
+        legtxt[size_t(i)]->show();
+    }
+
+    const QString textPath = DataPaths::dataPath(base + QStringLiteral(".txt"));
+    if (!QFileInfo(textPath).isFile()) {
+        Messages::information(QStringLiteral("Textinformation noch nicht erstellt!"));
+        return;
+    }
+    const FigureText text = FigureText::read(textPath);
+    if (!text.ok()) {
+        Messages::error(text.error);
+        return;
+    }
+    setWindowTitle(text.caption);
+    QString box = titel->toPlainText();
+    for (int i = 0; i < FigureText::kTitleLines; ++i)
+        box = BoxLines::writeOverLine(box, i + 1, text.title.at(i));
+    titel->setPlainText(box);
+    box = infotext->toPlainText();
+    for (int i = 0; i < FigureText::kInfoLines; ++i)
+        box = BoxLines::writeOverLine(box, i + 1, text.info.at(i));
+    infotext->setPlainText(box);
+    memo1->setPlainText(BoxLines::writeOverLine(memo1->toPlainText(), 1, text.body));
+}
+
+// ============================================================== closing
+
+void TPictView::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TPictView::FormClose()
+{
+    giveUpPlace();
+    MapLayers *layers = Map->Layers();
+    const int count = layers->Count();
+    for (int i = 0; i < count; ++i)
+        layers->Remove(0);
+}
+
+void TPictView::giveUpPlace()
+{
+    if (!m_placeTaken)
+        return;
+    m_placeTaken = false;
+    if (!Morvenland)
+        return;
+    Morvenland->nextMapLeft -= 30;
+    Morvenland->nextMapTop -= 30;
+    Morvenland->mapCount -= 1;
+}
+
+void TPictView::FormActivate()
+{
+    if (m_subWindow)
+        m_subWindow->raise();
+}
+
+// ============================================================== overlays
+
+void TPictView::applySwitch(OverlayCheckBox *box, const char *layerName)
+{
+    if (MapLayer *layer = Map->Layers()->item(QString::fromLatin1(layerName)))
+        layer->setVisible(box->isChecked());
+}
+
+void TPictView::DrawWald() { applySwitch(cbWald, "wld"); }
+void TPictView::DrawSifl() { applySwitch(cbSifl, "sfl"); }
+void TPictView::DrawGren() { applySwitch(cbGren, "gre"); }
+void TPictView::DrawFlue() { applySwitch(cbFlue, "gew"); }
+void TPictView::DrawStra() { applySwitch(cbStra, "str"); }
+
+void TPictView::DrawOrte()
+{
+    MapLayers *layers = Map->Layers();
+    MapLayer *gre = layers->item(QStringLiteral("gre"));
+    MapLayer *ort1 = layers->item(QStringLiteral("ort1"));
+    MapLayer *ort2 = layers->item(QStringLiteral("ort2"));
+    if (!gre || !ort1 || !ort2)
+        return;
+    const MapRectangle region = gre->Extent();
+    ort1->setVisible(false);
+    ort2->setVisible(false);
+    const MapRectangle current = Map->Extent();
+    MapLayer *candidate = region.width * 0.5 < current.width ? ort1 : ort2;
+    if (cbOrte->isChecked())
+        candidate->setVisible(true);
+}
+
+void TPictView::cbGrenMouseUp() { DrawGren(); Map->redraw(); }
+void TPictView::cbOrteMouseUp() { DrawOrte(); Map->redraw(); }
+void TPictView::cbStraMouseUp() { DrawStra(); Map->redraw(); }
+void TPictView::cbFlueMouseUp() { DrawFlue(); Map->redraw(); }
+void TPictView::cbSiflMouseUp() { DrawSifl(); Map->redraw(); }
+void TPictView::cbWaldMouseUp() { DrawWald(); Map->redraw(); }
+
+void TPictView::putBtnClick()
+{
+    if (!Morvenland)
+        return;
+    for (int i = 0; i < 6; ++i)
+        Morvenland->savedOverlays[size_t(i)] = switchByName(kSavedOverlayOrder[i])->isChecked();
+}
+
+void TPictView::getBtnClick()
+{
+    if (!Morvenland)
+        return;
+    for (int i = 0; i < 6; ++i)
+        switchByName(kSavedOverlayOrder[i])->setChecked(Morvenland->savedOverlays[size_t(i)]);
+    DrawOrte();
+    DrawStra();
+    DrawWald();
+    DrawSifl();
+    DrawGren();
+    DrawFlue();
+    Map->redraw();
+}
+
+void TPictView::MapBeforeLayerDraw(QObject *, qint16, qintptr)
+{
+    DrawOrte();
+}
+
+// ============================================================== navigation
+
+MapRectangle TPictView::regionExtent() const
+{
+    const MapLayer *gre = Map->Layers()->item(QStringLiteral("gre"));
+    MapRectangle region = gre ? gre->Extent() : MapRectangle{};
+    // Without a readable boundary the figure itself is the region, so that the
+    // image can still be seen as a whole.
+    if (region.isEmpty())
+        region = Map->fullExtent();
+    return region;
+}
+
+void TPictView::reportExtent()
+{
+    if (Morvenland)
+        Morvenland->syncExt(Map->Extent());
+}
+
+void TPictView::MapMouseDown(int, int, int, int)
+{
+    if (ZoomInBtn->isChecked()) {
+        const MapRectangle dragged = Map->dragRectangle();
+        Map->setExtent(dragged);
+        reportExtent();
+    }
+    if (PanBtn->isChecked()) {
+        Map->dragPan();
+        reportExtent();
+    }
+}
+
+void TPictView::MapMouseUp(int, int, int x, int y)
+{
+    if (!ZoomOutBtn->isChecked())
+        return;
+    const MapRectangle region = regionExtent();
+    const MapPoint point = Map->pixelToMapPoint(float(x), float(y));
+    Map->centreOn(point.x, point.y);
+    MapRectangle enlarged = Map->Extent();
+    enlarged.scaleAboutCentre(1.5);
+    if (region.width < enlarged.width || region.height < enlarged.height)
+        Map->setExtent(region);
+    else
+        Map->setExtent(enlarged);
+    reportExtent();
+    Map->redraw();
+}
+
+void TPictView::fExtClick()
+{
+    Map->setExtent(regionExtent());
+    reportExtent();
+}
+
+void TPictView::MapAfterLayerDraw(QObject *, qint16, qintptr)
+{
+    updmstab();
+}
+
+void TPictView::updmstab()
+{
+    const double width = Map->Extent().width;
+    const double n = ScaleText::denominator(width, ScaleText::kDesignPpi, Map->width());
+    mstab->setText(ScaleText::format(n));
+}
+
+// ============================================================== paint, layout
+
+void TPictView::paintEvent(QPaintEvent *)
+{
+    FormPaint();
+}
+
+void TPictView::FormPaint()
+{
+    // Extent synchronisation: while it is on, every paint adopts the extent
+    // last reported to the main window.
+    if (!Morvenland || !Morvenland->sync || !Morvenland->sync->isChecked())
+        return;
+    Map->setExtent(Morvenland->sharedExtent);
+    Map->redraw();
+}
+
+void TPictView::resizeEvent(QResizeEvent *)
+{
+    FormResize();
+}
+
+bool TPictView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_subWindow && event->type() == QEvent::WindowStateChange)
+        FormResize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPictView::FormResize()
+{
+    const Qt::WindowStates state = m_subWindow ? m_subWindow->windowState() : windowState();
+    if (state & Qt::WindowMinimized)
+        return;
+    const int h = height();
+    if (state & Qt::WindowMaximized) {
+        ToolBar->setOrientation(Qt::Vertical);
+        ToolBar->setGeometry(10, ToolBar->y(), 24, 180);
+        const int side = h - 6;
+        Map->setGeometry(ToolBar->width() + 20, 3, side, side);
+        titel->move(Map->width() + Map->x() + 5, titel->y());
+        TabPages->setGeometry(titel->x(), TabPages->y(), TabPages->width(), h - TabPages->y() - 3);
+    } else {
+        ToolBar->setOrientation(Qt::Horizontal);
+        ToolBar->setGeometry(5, ToolBar->y(), 180, 24);
+        const int side = h - 36;
+        Map->setGeometry(0, 34, side, side);
+        titel->move(Map->width() + 6, titel->y());
+        TabPages->setGeometry(titel->x(), TabPages->y(), TabPages->width(), h - TabPages->y() - 2);
+    }
+}
+
+// ============================================================== printing
+
+QPrinter *TPictView::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+    return m_printer.get();
+}
+
+void TPictView::PrintBtnClick()
+{
+    // Printed as the window always was on a 300 dpi printer: positions and
+    // sizes of the text page are printer pixels at that resolution.
+    QPrinter *target = printer();
+    target->setResolution(300);
+    if (!PrintDialog1) {
+        PrintDialog1 = new QPrintDialog(target, this);
+        PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+        PrintDialog1->setMinMax(1, 1);
+        PrintDialog1->setFromTo(1, 1);
+    }
+    target->setCopyCount(1);
+    if (PrintDialog1->exec() != QDialog::Accepted)
+        return;
+    target->setResolution(300);
+
+    const QString outputFile = target->outputFileName();
+    printTextPage(target);
+    if (!outputFile.isEmpty()) {
+        // Printing into a file: the window's picture, a job of its own, goes
+        // into a second file beside the first.
+        const QFileInfo info(outputFile);
+        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+        target->setOutputFileName(info.path() + QLatin1Char('/') + info.completeBaseName()
+                                  + QStringLiteral("-2") + suffix);
+    }
+    printWindowPicture(target);
+    target->setOutputFileName(outputFile);
+}
+
+void TPictView::printTextPage(QPrinter *target)
+{
+    QPainter painter;
+    if (!painter.begin(target)) {
+        Messages::error(QStringLiteral("Der Druck konnte nicht begonnen werden."));
+        return;
+    }
+    QFont font = painter.font();
+    font.setPointSize(18);
+    painter.setFont(font);
+    const QString caption = m_subWindow ? m_subWindow->windowTitle() : windowTitle();
+    const struct
+    {
+        int y;
+        QString text;
+    } lines[] = {
+        {100, caption + QStringLiteral(" aus")},
+        {300, BookData::citationLine()},
+        {500, QStringLiteral("              Vantora")},
+        {900, titel->toPlainText()},
+        {1100, infotext->toPlainText()},
+    };
+    // Each text is one single line at its position, its top at y; line
+    // breaks inside a text show as blanks.
+    const QFontMetrics metrics(font, target);
+    for (const auto &line : lines) {
+        QString single = line.text;
+        single.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        painter.drawText(QPoint(100, line.y + metrics.ascent()), single);
+    }
+    painter.end();
+}
+
+void TPictView::printWindowPicture(QPrinter *target)
+{
+    const QPixmap picture = grab();
+    QPainter painter;
+    if (!painter.begin(target)) {
+        Messages::error(QStringLiteral("Der Druck konnte nicht begonnen werden."));
+        return;
+    }
+    const QRect page = painter.viewport();
+    QSize size = picture.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawPixmap(QRect(page.topLeft(), size), picture);
+    painter.end();
 }

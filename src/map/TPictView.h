@@ -1,15 +1,44 @@
 #pragma once
 
-#include <QWidget>
+#include "MapRectangle.h"
 
-// A figure map window: one figure of the book as an interactive map with its
-// legend, title and information texts.
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class MapLayer;
+class OverlayCheckBox;
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QPrintDialog;
+class QPrinter;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class Swatch;
+class TMap;
+
+// A figure map window: one figure of the book as a map (the figure's image
+// under the orientation overlays) with its colour legend, title and
+// information texts, a toolbar of navigation tools and the scale text.
+//
+// Every figure is opened in a window of its own (open()); the window is an
+// MDI child of the main window, freed when closed and destroyed with its
+// owner. It keeps no state of its own beyond its components and the map's
+// layers.
 class TPictView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TPictView(QWidget *parent = nullptr);
+    // Creates the window owned by `owner` (destroyed with it; may be null),
+    // shows it at once as a child of the main window and runs FormCreate.
+    explicit TPictView(QObject *owner = nullptr);
     ~TPictView() override;
 
     // Opens a figure: creates a figure map window owned by `owner` (destroyed
@@ -20,4 +49,109 @@ public:
 
     // Loads the figure's image, legend and text files (called once per window).
     void LoadFigure(const QString &key);
+
+    // The sub-window that holds this form, or nullptr when shown on its own.
+    QMdiSubWindow *subWindow() const;
+
+    // --- components ----------------------------------------------------------
+    QToolBar *ToolBar = nullptr;
+    QAction *PrintBtn = nullptr;
+    QAction *ToolButton5 = nullptr;
+    QAction *ZoomInBtn = nullptr;
+    QAction *ZoomOutBtn = nullptr;
+    QAction *PanBtn = nullptr;
+    QAction *fExt = nullptr;
+    QAction *ToolButton6 = nullptr;
+    QAction *putBtn = nullptr;
+    QAction *getBtn = nullptr;
+    QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn
+
+    TMap *Map = nullptr;
+    QTextEdit *titel = nullptr;
+    QTabWidget *TabPages = nullptr;
+    QWidget *Tab1 = nullptr; // "Legende"
+    QWidget *Tab2 = nullptr; // "Orientierung"
+    QWidget *Tab3 = nullptr; // "Info"
+
+    std::array<Swatch *, 12> Shape{};   // Shape1 .. Shape12
+    std::array<QLabel *, 12> legtxt{};  // legtxt1 .. legtxt12
+    QLabel *mstab = nullptr;
+    QLabel *RasterText = nullptr;       // "Rastergröße: 50m*50m"
+    QWidget *NorthArrow = nullptr;
+
+    QFrame *Panel1 = nullptr;
+    QFrame *Panel2 = nullptr;
+    OverlayCheckBox *cbGren = nullptr;
+    OverlayCheckBox *cbOrte = nullptr;
+    OverlayCheckBox *cbStra = nullptr;
+    OverlayCheckBox *cbFlue = nullptr;
+    OverlayCheckBox *cbSifl = nullptr;
+    OverlayCheckBox *cbWald = nullptr;
+    QPlainTextEdit *Memo2 = nullptr;
+    QPlainTextEdit *Memo3 = nullptr;
+
+    QPlainTextEdit *infotext = nullptr;
+    QTextEdit *memo1 = nullptr;
+
+    // The print dialog, made when first needed; the printer it prints on.
+    QPrintDialog *PrintDialog1 = nullptr;
+    QPrinter *printer();
+
+public slots:
+    // --- overlays ------------------------------------------------------------
+    void DrawWald();
+    void DrawSifl();
+    void DrawGren();
+    void DrawFlue();
+    void DrawStra();
+    void DrawOrte();
+    void cbGrenMouseUp();
+    void cbOrteMouseUp();
+    void cbStraMouseUp();
+    void cbFlueMouseUp();
+    void cbSiflMouseUp();
+    void cbWaldMouseUp();
+    void putBtnClick();
+    void getBtnClick();
+
+    // --- navigation tools and scale -------------------------------------------
+    void MapMouseDown(int button, int shift, int x, int y);
+    void MapMouseUp(int button, int shift, int x, int y);
+    void fExtClick();
+    void MapBeforeLayerDraw(QObject *sender, qint16 index, qintptr hdc);
+    void MapAfterLayerDraw(QObject *sender, qint16 index, qintptr hdc);
+    void updmstab();
+
+    // --- window ----------------------------------------------------------------
+    void FormActivate();
+    void FormResize();
+    void PrintBtnClick();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildForm();
+    void buildToolBar();
+    void buildLegendPage();
+    void buildOverlayPage();
+    void buildInfoPage();
+    void FormCreate();
+    void FormPaint();
+    void FormClose();
+    void setUpOverlays();
+    void giveUpPlace();
+    void applySwitch(OverlayCheckBox *box, const char *layerName);
+    OverlayCheckBox *switchByName(const char *name) const;
+    MapRectangle regionExtent() const;
+    void reportExtent();
+    void printTextPage(QPrinter *printer);
+    void printWindowPicture(QPrinter *printer);
+
+    QPointer<QMdiSubWindow> m_subWindow;
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_placeTaken = false; // FormCreate took a cascade place not yet given back
 };

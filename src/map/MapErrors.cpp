@@ -1,0 +1,21 @@
+#include "MapErrors.h"
+
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QTimer>
+
+namespace MapErrors {
+
+void report(const QString &germanMessage)
+{
+    static QSet<QString> reported;
+    if (germanMessage.isEmpty() || reported.contains(germanMessage))
+        return;
+    reported.insert(germanMessage);
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [germanMessage]() { Messages::error(germanMessage); });
+}
+
+} // namespace MapErrors

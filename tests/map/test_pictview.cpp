@@ -1,0 +1,791 @@
+// The figure map window: figure files, legend and texts, cascade, overlays,
+// navigation tools and the scale text, driven through the real window.
+#include "MapFixture.h"
+
+#include "LegendFile.h"
+#include "MapLayer.h"
+#include "MapLayers.h"
+#include "OverlayCheckBox.h"
+#include "ScaleText.h"
+#include "Swatch.h"
+#include "TMap.h"
+#include "TMorvenland.h"
+#include "TPictView.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace mapfixture;
+
+Q_DECLARE_METATYPE(MapRectangle)
+
+namespace {
+
+// Gives the form a client area of `width` by `height` pixels.
+void setClientSize(TPictView *view, int width, int height)
+{
+    QMdiSubWindow *sub = view->subWindow();
+    sub->resize(sub->width() - view->width() + width, sub->height() - view->height() + height);
+    QCoreApplication::processEvents();
+}
+
+// A map of 512 by 512 pixels: extents in the fixture's numbers stay exact.
+void useExactMap(TPictView *view)
+{
+    setClientSize(view, 800, 512 + 36);
+    QCOMPARE(view->Map->width(), 512);
+    QCOMPARE(view->Map->height(), 512);
+}
+
+QList<bool> shownSlots(TPictView *view)
+{
+    QList<bool> shown;
+    for (int i = 0; i < 12; ++i) {
+        const bool swatch = !view->Shape[size_t(i)]->isHidden();
+        const bool label = !view->legtxt[size_t(i)]->isHidden();
+        if (swatch != label)
+            qWarning("slot %d: swatch and label differ", i + 1);
+        shown << swatch;
+    }
+    return shown;
+}
+
+int countShown(TPictView *view)
+{
+    return int(shownSlots(view).count(true));
+}
+
+QList<bool> firstShown(int k)
+{
+    QList<bool> list;
+    for (int i = 0; i < 12; ++i)
+        list << (i < k);
+    return list;
+}
+
+QString colourOf(Swatch *swatch)
+{
+    const QColor c = swatch->color();
+    return QStringLiteral("%1,%2,%3").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+// Runs `release` once the drag started by a press has begun waiting.
+void afterPress(std::function<void()> release)
+{
+    QTimer::singleShot(30, release);
+}
+
+bool sameExtent(const MapRectangle &a, const MapRectangle &b, double tolerance = 1e-6)
+{
+    return qAbs(a.left - b.left) <= tolerance && qAbs(a.top - b.top) <= tolerance
+        && qAbs(a.width - b.width) <= tolerance && qAbs(a.height - b.height) <= tolerance;
+}
+
+QByteArray describe(const MapRectangle &r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.left, 0, 'f', 3).arg(r.top, 0, 'f', 3)
+        .arg(r.width, 0, 'f', 3).arg(r.height, 0, 'f', 3).toUtf8();
+}
+
+} // namespace
+
+class TestPictView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newWindow_designContents();
+    void legend_data();
+    void legend();
+    void text_data();
+    void text();
+    void missingFiles_data();
+    void missingFiles();
+    void caption_isTheSubWindowTitle();
+    void cascade_twoWindowsOfOneFigure();
+    void cascade_closingAnyWindowStepsBack();
+    void cascade_ownerTakesItsWindowsAlong();
+
+    void overlays_layerTable();
+    void overlays_switchOnMouseRelease();
+    void overlays_keyboardTickLeavesMap();
+    void overlays_placeNamesByZoom_data();
+    void overlays_placeNamesByZoom();
+    void overlays_saveAndApplyAcrossWindows();
+    void overlays_applyBeforeAnySave();
+
+    void tools_toolbarAsDesigned();
+    void tools_noToolDoesNothing();
+    void tools_zoomIn();
+    void tools_zoomOut_data();
+    void tools_zoomOut();
+    void tools_pan();
+    void tools_wholeRegionEvenWithBoundaryOff();
+
+    void scale_format_data();
+    void scale_format();
+    void scale_textFollowsMapWidth();
+
+private:
+    TPictView *openFigure(const QString &key);
+
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<MessageRecorder> m_messages;
+};
+
+void TestPictView::init()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    m_session = std::make_unique<Session>();
+    QVERIFY(Morvenland);
+}
+
+void TestPictView::cleanup()
+{
+    m_session.reset();
+    m_messages.reset();
+}
+
+TPictView *TestPictView::openFigure(const QString &key)
+{
+    TPictView *view = TPictView::open(Morvenland, key);
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void TestPictView::newWindow_designContents()
+{
+    auto *view = new TPictView(Morvenland);
+    QCOMPARE(view->subWindow()->windowTitle(), QStringLiteral("Morvenland-Karte"));
+    QCOMPARE(view->titel->toPlainText(), QStringLiteral("1\n2\n3\n4\n5\n"));
+    QVERIFY(!view->titel->isEnabled());
+    QCOMPARE(view->infotext->toPlainText(), QStringLiteral("1\n2\n3\n"));
+    QCOMPARE(view->memo1->toPlainText(), QStringLiteral("memo1\n"));
+    QVERIFY(view->memo1->isReadOnly());
+    QCOMPARE(view->TabPages->count(), 3);
+    QCOMPARE(view->TabPages->tabText(0), QStringLiteral("Legende"));
+    QCOMPARE(view->TabPages->tabText(1), QStringLiteral("Orientierung"));
+    QCOMPARE(view->TabPages->tabText(2), QStringLiteral("Info"));
+    QCOMPARE(view->TabPages->currentWidget(), view->Tab3);
+    QCOMPARE(countShown(view), 0);
+    QCOMPARE(view->mstab->parentWidget(), view->Tab1);
+    for (int i = 1; i <= 12; ++i) {
+        QVERIFY(view->findChild<Swatch *>(QStringLiteral("Shape%1").arg(i)));
+        QVERIFY(view->findChild<QLabel *>(QStringLiteral("legtxt%1").arg(i)));
+    }
+    // Slot positions: slot 3 and 10 are 17 high, slot 8 and 11 labels at 48.
+    QCOMPARE(view->Shape[2]->geometry(), QRect(7, 68, 33, 17));
+    QCOMPARE(view->Shape[9]->geometry(), QRect(7, 228, 33, 17));
+    QCOMPARE(view->Shape[11]->geometry(), QRect(7, 275, 33, 16));
+    QCOMPARE(view->legtxt[7]->pos(), QPoint(48, 181));
+    QCOMPARE(view->legtxt[0]->pos(), QPoint(47, 20));
+    QCOMPARE(view->legtxt[0]->font().pixelSize(), 13);
+    QCOMPARE(view->findChild<QLabel *>(QStringLiteral("RasterText"))->text(),
+             QStringLiteral("Rastergröße: 50m*50m"));
+    QCOMPARE(view->findChild<TMap *>(QStringLiteral("Map")), view->Map);
+    QCOMPARE(Morvenland->mapCount, quint16(1));
+}
+
+// Legend cases: bytes of the .leg file, the slots shown afterwards, colours
+// and labels of the shown slots, and the error phrase when loading stops.
+void TestPictView::legend_data()
+{
+    QTest::addColumn<QByteArray>("legend");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QStringList>("colours");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("five entries")
+        << QByteArray("1 255 0 0 Acker\r\n2 0 255 0 Gr\xFCnland\r\n3 0 0 255 Wasser\r\n4 10 20 30 Wald\r\n"
+                      "5 1 2 3 Siedlung\r\n")
+        << 5 << QStringList{"255,0,0", "0,255,0", "0,0,255", "10,20,30", "1,2,3"}
+        << QStringList{" Acker", " Grünland", " Wasser", " Wald", " Siedlung"} << QString();
+    QTest::newRow("only slot 3") << QByteArray("3 200 100 50 Mitte\r\n") << 3
+                                 << QStringList{"0,0,0", "0,0,0", "200,100,50"}
+                                 << QStringList{"", "", " Mitte"} << QString();
+    QTest::newRow("slot 12 first") << QByteArray("12 9 9 9 Rand\r\n1 1 1 1 ungelesen\r\n") << 12
+                                   << (QStringList(11, "0,0,0") << "9,9,9")
+                                   << (QStringList(11, QString()) << " Rand") << QString();
+    QTest::newRow("zero bytes") << QByteArray("") << 0 << QStringList() << QStringList() << QString();
+    QTest::newRow("colour 256 is 0") << QByteArray("1 256 0 0 a\r\n2 0 0 0 b\r\n") << 2
+                                     << QStringList{"0,0,0", "0,0,0"} << QStringList{" a", " b"} << QString();
+    QTest::newRow("lone line break") << QByteArray("\r\n") << 0 << QStringList() << QStringList()
+                                     << QStringLiteral("Eintragsnummer 0");
+    QTest::newRow("non-integer") << QByteArray("1 1 1 1 a\r\n2 gr\xFCn 1 1 b\r\n") << 0 << QStringList()
+                                 << QStringList() << QStringLiteral("„grün“ ist keine ganze Zahl");
+    QTest::newRow("index 13") << QByteArray("1 1 1 1 a\r\n13 1 1 1 b\r\n") << 0 << QStringList()
+                              << QStringList() << QStringLiteral("Eintragsnummer 13");
+}
+
+void TestPictView::legend()
+{
+    QFETCH(QByteArray, legend);
+    QFETCH(int, shown);
+    QFETCH(QStringList, colours);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, error);
+
+    m_session->writeFigure(QStringLiteral("532"), true, legend, figureText(QStringLiteral("Abb. CD.5.3.2"), 30));
+    TPictView *view = openFigure(QStringLiteral("532"));
+
+    QCOMPARE(shownSlots(view), firstShown(shown));
+    for (int i = 0; i < shown; ++i) {
+        QCOMPARE(colourOf(view->Shape[size_t(i)]), colours.at(i));
+        QCOMPARE(view->legtxt[size_t(i)]->text(), labels.at(i));
+    }
+    if (error.isEmpty()) {
+        QCOMPARE(m_messages->texts(), QStringList());
+        QCOMPARE(view->subWindow()->windowTitle(), QStringLiteral("Abb. CD.5.3.2"));
+    } else {
+        // The loading stops: one error naming file and line, the legend and
+        // the texts stay as they were, the image is shown.
+        QCOMPARE(m_messages->texts().size(), 1);
+        QCOMPARE(m_messages->kinds().first(), Messages::Kind::Error);
+        const QString text = m_messages->texts().first();
+        QVERIFY2(text.contains(error), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("abb532.leg")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Zeile ")), qPrintable(text));
+        QCOMPARE(view->subWindow()->windowTitle(), QStringLiteral("Morvenland-Karte"));
+        QCOMPARE(view->titel->toPlainText(), QStringLiteral("1\n2\n3\n4\n5\n"));
+        QCOMPARE(view->Map->Layers()->Count(), 8);
+    }
+}
+
+void TestPictView::text_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("titel");
+    QTest::addColumn<QString>("infotext");
+    QTest::addColumn<QString>("memo1");
+
+    const QByteArray full23 = figureText(QStringLiteral("Abb. CD.7.1"), 23);
+    QTest::newRow("one line") << QByteArray("Abb. CD.7.1\r\n") << "Abb. CD.7.1" << "\n\n\n\n\n"
+                              << "\n\n\n" << "\n";
+    QTest::newRow("fifteen information lines")
+        << full23 << "Abb. CD.7.1" << "Zeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6\n"
+        << "Zeile 8\nZeile 9\nZeile 10\nZeile 11" << "\n";
+    QTest::newRow("23 lines leave memo1 empty")
+        << full23 << "Abb. CD.7.1" << "Zeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6\n"
+        << "Zeile 8\nZeile 9\nZeile 10\nZeile 11" << "\n";
+    QTest::newRow("24 lines") << figureText(QStringLiteral("Abb. CD.7.1"), 24) << "Abb. CD.7.1"
+                              << "Zeile 2\nZeile 3\nZeile 4\nZeile 5\nZeile 6\n"
+                              << "Zeile 8\nZeile 9\nZeile 10\nZeile 11" << "Zeile 24\n\n";
+    QTest::newRow("missing lines at the end")
+        << QByteArray("Abb. CD.7.1\r\nTitel eins\r\nTitel zwei") << "Abb. CD.7.1"
+        << "Titel eins\nTitel zwei\n\n\n\n" << "\n\n\n" << "\n";
+    QTest::newRow("windows-1252 text")
+        << QByteArray("Abb. CD.7.1 \x96 \xDC" "berblick\r\nFl\xE4" "che\r\n") << "Abb. CD.7.1 – Überblick"
+        << "Fläche\n\n\n\n\n" << "\n\n\n" << "\n";
+}
+
+void TestPictView::text()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, caption);
+    QFETCH(QString, titel);
+    QFETCH(QString, infotext);
+    QFETCH(QString, memo1);
+
+    m_session->writeFigure(QStringLiteral("71"), true, QByteArray("1 1 1 1 a\r\n"), text);
+    TPictView *view = openFigure(QStringLiteral("71"));
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(view->subWindow()->windowTitle(), caption);
+    QCOMPARE(view->titel->toPlainText(), titel);
+    QCOMPARE(view->infotext->toPlainText(), infotext);
+    QCOMPARE(view->memo1->toPlainText(), memo1);
+}
+
+void TestPictView::missingFiles_data()
+{
+    QTest::addColumn<bool>("image");
+    QTest::addColumn<bool>("legend");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("image") << false << true << "Abbildung noch nicht eingefügt!" << 7 << 0;
+    QTest::newRow("legend") << true << false << "Legende noch nicht erstellt!" << 8 << 0;
+    QTest::newRow("text") << true << true << "Textinformation noch nicht erstellt!" << 8 << 2;
+}
+
+void TestPictView::missingFiles()
+{
+    QFETCH(bool, image);
+    QFETCH(bool, legend);
+    QFETCH(QString, message);
+    QFETCH(int, layers);
+    QFETCH(int, shown);
+
+    m_session->writeFigure(QStringLiteral("88"), image, legend ? QByteArray("2 1 1 1 b\r\n") : QByteArray(),
+                           message.startsWith(QStringLiteral("Text")) ? QByteArray()
+                                                                      : figureText(QStringLiteral("Abb. CD.8.8"), 30));
+    TPictView *view = openFigure(QStringLiteral("88"));
+    QCOMPARE(m_messages->texts(), QStringList{message});
+    QCOMPARE(m_messages->kinds().first(), Messages::Kind::Information);
+    QCOMPARE(view->Map->Layers()->Count(), layers);
+    QCOMPARE(countShown(view), shown);
+    QCOMPARE(view->subWindow()->windowTitle(), QStringLiteral("Morvenland-Karte"));
+    QCOMPARE(view->infotext->toPlainText(), QStringLiteral("1\n2\n3\n"));
+    QVERIFY(view->subWindow()->isVisible());
+    QCOMPARE(Morvenland->mapCount, quint16(1));
+}
+
+void TestPictView::caption_isTheSubWindowTitle()
+{
+    m_session->writeStandardFigure(QStringLiteral("5211"));
+    TPictView *view = openFigure(QStringLiteral("5211"));
+    QCOMPARE(view->windowTitle(), QStringLiteral("Abb. CD.5211"));
+    QCOMPARE(view->subWindow()->windowTitle(), QStringLiteral("Abb. CD.5211"));
+    QCOMPARE(Morvenland->childWindows().first()->windowTitle().left(3), QStringLiteral("Abb"));
+}
+
+void TestPictView::cascade_twoWindowsOfOneFigure()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    const int left = Morvenland->nextMapLeft;
+    const int top = Morvenland->nextMapTop;
+    TPictView *first = openFigure(QStringLiteral("532"));
+    TPictView *second = openFigure(QStringLiteral("532"));
+    QVERIFY(first != second);
+    QCOMPARE(first->subWindow()->pos(), QPoint(left, top));
+    QCOMPARE(second->subWindow()->pos(), QPoint(left + 30, top + 30));
+    QCOMPARE(Morvenland->nextMapLeft, left + 60);
+    QCOMPARE(Morvenland->nextMapTop, top + 60);
+    QCOMPARE(Morvenland->mapCount, quint16(2));
+    // Independent: their layers are their own.
+    QVERIFY(first->Map->Layers()->at(7) != second->Map->Layers()->at(7));
+}
+
+void TestPictView::cascade_closingAnyWindowStepsBack()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    const int left = Morvenland->nextMapLeft;
+    TPictView *first = openFigure(QStringLiteral("532"));
+    openFigure(QStringLiteral("532"));
+    TPictView *missing = openFigure(QStringLiteral("999")); // no files: still a map window
+    QCOMPARE(Morvenland->mapCount, quint16(3));
+
+    QPointer<QMdiSubWindow> firstSub = first->subWindow();
+    QPointer<TMap> firstMap = first->Map;
+    QVERIFY(firstSub->close());
+    QTRY_VERIFY(!firstSub);
+    QCOMPARE(Morvenland->mapCount, quint16(2));
+    QCOMPARE(Morvenland->nextMapLeft, left + 60);
+
+    TPictView *next = openFigure(QStringLiteral("532"));
+    QCOMPARE(next->subWindow()->pos().x(), left + 60);
+
+    missing->subWindow()->close();
+    QCOMPARE(Morvenland->mapCount, quint16(2));
+    QCOMPARE(Morvenland->nextMapLeft, left + 60);
+}
+
+void TestPictView::cascade_ownerTakesItsWindowsAlong()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    const int left = Morvenland->nextMapLeft;
+    auto *owner = new QObject;
+    QPointer<TPictView> view = TPictView::open(owner, QStringLiteral("532"));
+    QCOMPARE(Morvenland->mapCount, quint16(1));
+    delete owner;
+    QTRY_VERIFY(!view);
+    QCOMPARE(Morvenland->mapCount, quint16(0));
+    QCOMPARE(Morvenland->nextMapLeft, left);
+}
+
+void TestPictView::overlays_layerTable()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    MapLayers *layers = view->Map->Layers();
+    QCOMPARE(layers->Count(), 8);
+
+    struct Expected
+    {
+        const char *name;
+        bool working;
+        int colour;
+        int size;
+        int style;
+        const char *label;
+        bool visible;
+    };
+    // Bottom to top (index 7 is drawn first).
+    const Expected rows[] = {
+        {"wld", false, 0x008000, 1, -1, nullptr, false},
+        {"sfl", false, 0x808080, 1, -1, nullptr, false},
+        {"gre", false, 0xC0DCC0, 3, -1, nullptr, true},
+        {"str", true, 0x000080, 1, -1, nullptr, false},
+        {"gew", true, 0xFF0000, 1, -1, nullptr, false},
+        {"ort1", false, 0xD0FFFF, 3, 0, "GEMEINDE", false},
+        {"ort2", true, 0xD0FFFF, 3, 0, "STADT_Name", false},
+    };
+    MapLayer *image = layers->at(7);
+    QCOMPARE(image->kind(), MapLayer::Kind::Image);
+    QCOMPARE(image->file(), m_session->programDir() + QStringLiteral("data/tifs/abb532.tif"));
+    for (int i = 0; i < 7; ++i) {
+        const Expected &e = rows[i];
+        MapLayer *layer = layers->at(6 - i);
+        QCOMPARE(layer->name(), QString::fromLatin1(e.name));
+        QCOMPARE(layer->kind(), MapLayer::Kind::Shape);
+        const QString expectedFile = e.working ? m_session->workingDir() + QString::fromLatin1(e.name)
+                                               : m_session->programDir() + QStringLiteral("data/shapes/")
+                                                     + QString::fromLatin1(e.name);
+        QCOMPARE(layer->file(), expectedFile);
+        QVERIFY2(layer->errorText().isEmpty(), qPrintable(layer->errorText()));
+        QCOMPARE(layer->symbol().color, e.colour);
+        QCOMPARE(layer->symbol().size, e.size);
+        if (e.style >= 0)
+            QCOMPARE(layer->symbol().style, e.style);
+        if (e.label) {
+            QCOMPARE(layer->labelField(), QString::fromLatin1(e.label));
+            QCOMPARE(layer->labelHorzalignment(), 3);
+        }
+        QCOMPARE(layer->visible(), e.visible);
+    }
+    // The switches: only the boundary ticked.
+    QVERIFY(view->cbGren->isChecked());
+    for (OverlayCheckBox *box : {view->cbOrte, view->cbStra, view->cbFlue, view->cbSifl, view->cbWald})
+        QVERIFY(!box->isChecked());
+    QCOMPARE(view->cbStra->text(), QStringLiteral("Fernverkehrsstraßen"));
+    QCOMPARE(view->cbFlue->pos(), QPoint(14, 119));
+    QCOMPARE(view->cbWald->pos(), QPoint(14, 240));
+    QCOMPARE(view->cbWald->height(), 31);
+    QVERIFY(view->findChild<QPlainTextEdit *>(QStringLiteral("Memo3"))->toPlainText().contains(
+        QStringLiteral("LANDSAT-5-TM")));
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+void TestPictView::overlays_switchOnMouseRelease()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    view->TabPages->setCurrentWidget(view->Tab2);
+    MapLayers *layers = view->Map->Layers();
+
+    const struct
+    {
+        OverlayCheckBox *box;
+        const char *layer;
+    } switches[] = {{view->cbWald, "wld"}, {view->cbSifl, "sfl"}, {view->cbStra, "str"},
+                    {view->cbFlue, "gew"}, {view->cbGren, "gre"}};
+    for (const auto &s : switches) {
+        const bool before = layers->item(QString::fromLatin1(s.layer))->visible();
+        QTest::mouseClick(s.box, Qt::LeftButton, {}, QPoint(8, 15));
+        QCOMPARE(s.box->isChecked(), !before);
+        QCOMPARE(layers->item(QString::fromLatin1(s.layer))->visible(), !before);
+    }
+    // Place names in the whole-region view: "ort1".
+    QTest::mouseClick(view->cbOrte, Qt::LeftButton, {}, QPoint(8, 15));
+    QVERIFY(layers->item(QStringLiteral("ort1"))->visible());
+    QVERIFY(!layers->item(QStringLiteral("ort2"))->visible());
+}
+
+void TestPictView::overlays_keyboardTickLeavesMap()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    view->TabPages->setCurrentWidget(view->Tab2);
+    view->cbStra->setFocus();
+    QTest::keyClick(view->cbStra, Qt::Key_Space);
+    QVERIFY(view->cbStra->isChecked());
+    view->Map->redraw();
+    QVERIFY(!view->Map->Layers()->item(QStringLiteral("str"))->visible());
+    // The place names follow at any redraw.
+    view->cbOrte->setFocus();
+    QTest::keyClick(view->cbOrte, Qt::Key_Space);
+    QVERIFY(!view->Map->Layers()->item(QStringLiteral("ort1"))->visible());
+    view->Map->redraw();
+    QVERIFY(view->Map->Layers()->item(QStringLiteral("ort1"))->visible());
+}
+
+void TestPictView::overlays_placeNamesByZoom_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole region") << kRegionWidth << true << "ort1";
+    QTest::newRow("just over half") << kRegionWidth / 2 + 93.75 << true << "ort1";
+    QTest::newRow("exactly half") << kRegionWidth / 2 << true << "ort2";
+    QTest::newRow("a quarter") << kRegionWidth / 4 << true << "ort2";
+    QTest::newRow("unticked") << kRegionWidth / 4 << false << "";
+}
+
+void TestPictView::overlays_placeNamesByZoom()
+{
+    QFETCH(double, width);
+    QFETCH(bool, ticked);
+    QFETCH(QString, shown);
+
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->cbOrte->setChecked(ticked);
+    const MapRectangle r = region();
+    const double cx = r.left + r.width / 2;
+    const double cy = r.top - r.height / 2;
+    view->Map->setExtent(MapRectangle{cx - width / 2, cy + width / 2, width, width});
+    QCOMPARE(view->Map->Extent().width, width);
+    view->Map->redraw();
+    QCOMPARE(view->Map->Layers()->item(QStringLiteral("ort1"))->visible(), shown == QLatin1String("ort1"));
+    QCOMPARE(view->Map->Layers()->item(QStringLiteral("ort2"))->visible(), shown == QLatin1String("ort2"));
+}
+
+void TestPictView::overlays_saveAndApplyAcrossWindows()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *first = openFigure(QStringLiteral("532"));
+    first->cbGren->setChecked(false);
+    first->cbOrte->setChecked(true);
+    first->cbWald->setChecked(true);
+    first->cbFlue->setChecked(true);
+    QTest::mouseClick(first->ToolBar->widgetForAction(first->putBtn), Qt::LeftButton);
+    // place names, roads, forest, settlement, boundary, rivers
+    QCOMPARE(Morvenland->savedOverlays, (std::array<bool, 6>{true, false, true, false, false, true}));
+    first->subWindow()->close();
+    QCoreApplication::processEvents();
+
+    TPictView *second = openFigure(QStringLiteral("532"));
+    QTest::mouseClick(second->ToolBar->widgetForAction(second->getBtn), Qt::LeftButton);
+    QVERIFY(second->cbOrte->isChecked());
+    QVERIFY(!second->cbStra->isChecked());
+    QVERIFY(second->cbWald->isChecked());
+    QVERIFY(!second->cbSifl->isChecked());
+    QVERIFY(!second->cbGren->isChecked());
+    QVERIFY(second->cbFlue->isChecked());
+    MapLayers *layers = second->Map->Layers();
+    QVERIFY(layers->item(QStringLiteral("ort1"))->visible());
+    QVERIFY(!layers->item(QStringLiteral("str"))->visible());
+    QVERIFY(layers->item(QStringLiteral("wld"))->visible());
+    QVERIFY(!layers->item(QStringLiteral("sfl"))->visible());
+    QVERIFY(!layers->item(QStringLiteral("gre"))->visible());
+    QVERIFY(layers->item(QStringLiteral("gew"))->visible());
+}
+
+void TestPictView::overlays_applyBeforeAnySave()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    view->getBtnClick();
+    QVERIFY(!view->cbGren->isChecked());
+    for (int i = 0; i < view->Map->Layers()->Count() - 1; ++i)
+        QVERIFY2(!view->Map->Layers()->at(i)->visible(), qPrintable(view->Map->Layers()->at(i)->name()));
+}
+
+void TestPictView::tools_toolbarAsDesigned()
+{
+    TPictView *view = openFigure(QStringLiteral("999"));
+    const QStringList expected{"PrintBtn", "ToolButton5", "ZoomInBtn", "ZoomOutBtn", "PanBtn",
+                               "fExt",     "ToolButton6", "putBtn",    "getBtn"};
+    QStringList names;
+    for (QAction *action : view->ToolBar->actions())
+        names << action->objectName();
+    QCOMPARE(names, expected);
+    QVERIFY(view->ToolButton5->isSeparator());
+    QVERIFY(view->ToolButton6->isSeparator());
+    for (QAction *tool : {view->ZoomInBtn, view->ZoomOutBtn, view->PanBtn}) {
+        QVERIFY(tool->isCheckable());
+        QVERIFY(!tool->isChecked());
+    }
+    for (QAction *action : {view->PrintBtn, view->ZoomInBtn, view->ZoomOutBtn, view->PanBtn, view->fExt,
+                            view->putBtn, view->getBtn}) {
+        QWidget *button = view->ToolBar->widgetForAction(action);
+        QVERIFY(!action->icon().isNull());
+        QVERIFY(!button->toolTip().isEmpty());
+        QVERIFY(!button->accessibleName().isEmpty());
+    }
+    // One tool at a time, and the chosen one cannot be released.
+    QWidget *zoomIn = view->ToolBar->widgetForAction(view->ZoomInBtn);
+    QWidget *pan = view->ToolBar->widgetForAction(view->PanBtn);
+    QTest::mouseClick(zoomIn, Qt::LeftButton);
+    QVERIFY(view->ZoomInBtn->isChecked());
+    QTest::mouseClick(pan, Qt::LeftButton);
+    QVERIFY(view->PanBtn->isChecked());
+    QVERIFY(!view->ZoomInBtn->isChecked());
+    QTest::mouseClick(pan, Qt::LeftButton);
+    QVERIFY(view->PanBtn->isChecked());
+}
+
+void TestPictView::tools_noToolDoesNothing()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    const MapRectangle before = view->Map->Extent();
+    const MapRectangle sentinel{1, 2, 3, 4};
+    Morvenland->sharedExtent = sentinel;
+    QTest::mousePress(view->Map, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(view->Map, QPoint(200, 200));
+    QTest::mouseRelease(view->Map, Qt::LeftButton, {}, QPoint(200, 200));
+    QVERIFY(view->Map->Extent() == before);
+    QVERIFY(Morvenland->sharedExtent == sentinel);
+}
+
+void TestPictView::tools_zoomIn()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->fExtClick();
+    const MapRectangle whole = view->Map->Extent();
+    QVERIFY2(sameExtent(whole, region()), describe(whole));
+    view->ZoomInBtn->setChecked(true);
+
+    // Drag from pixel (128, 128) to (256, 256): a quarter of the width.
+    afterPress([view]() {
+        QTest::mouseMove(view->Map, QPoint(192, 192));
+        QTest::mouseMove(view->Map, QPoint(256, 256));
+        QTest::mouseRelease(view->Map, Qt::LeftButton, {}, QPoint(256, 256));
+    });
+    QTest::mousePress(view->Map, Qt::LeftButton, {}, QPoint(128, 128));
+    const double s = kRegionWidth / 512;
+    const MapRectangle expected{whole.left + 128 * s, whole.top - 128 * s, 128 * s, 128 * s};
+    QVERIFY2(sameExtent(view->Map->Extent(), expected, 1e-3), describe(view->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+}
+
+// Zoom out: the extent before the click, the click position, and the extent
+// expected afterwards. The map is 512 pixels wide, or as given.
+void TestPictView::tools_zoomOut_data()
+{
+    QTest::addColumn<QSize>("mapSize");
+    QTest::addColumn<MapRectangle>("before");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<MapRectangle>("after");
+
+    const MapRectangle r = region();
+    const double cx = r.left + r.width / 2;
+    const double cy = r.top - r.height / 2;
+    QTest::newRow("from the whole region stays the region")
+        << QSize(512, 512) << r << QPoint(50, 60) << r;
+    // 4000 m on 512 px: the click at (256 + 64, 256) is 500 m east of the centre.
+    QTest::newRow("from a small section")
+        << QSize(512, 512) << MapRectangle{cx - 2000, cy + 2000, 4000, 4000} << QPoint(320, 256)
+        << MapRectangle{cx + 500 - 3000, cy + 3000, 6000, 6000};
+    // 32000 m enlarged is exactly the region's 48000: still the enlarged one,
+    // centred on the click (16000 m east of the region's centre would leave it).
+    QTest::newRow("equal to the region width (strict)")
+        << QSize(512, 512) << MapRectangle{cx - 16000, cy + 16000, 32000, 32000} << QPoint(384, 256)
+        << MapRectangle{cx + 8000 - 24000, cy + 24000, 48000, 48000};
+    QTest::newRow("one step wider than the region")
+        << QSize(512, 512) << MapRectangle{cx - 16000 - 62.5, cy + 16000 + 62.5, 32125, 32125} << QPoint(384, 256)
+        << r;
+    // A tall map: the height alone exceeds the region.
+    QTest::newRow("higher than the region")
+        << QSize(256, 512) << MapRectangle{cx - 10000, cy + 20000, 20000, 40000} << QPoint(128, 256)
+        << MapRectangle{cx - 24000, cy + 48000, 48000, 96000};
+}
+
+void TestPictView::tools_zoomOut()
+{
+    QFETCH(QSize, mapSize);
+    QFETCH(MapRectangle, before);
+    QFETCH(QPoint, click);
+    QFETCH(MapRectangle, after);
+
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->Map->resize(mapSize);
+    view->Map->setExtent(before);
+    QVERIFY2(sameExtent(view->Map->Extent(), before), describe(view->Map->Extent()));
+    view->ZoomOutBtn->setChecked(true);
+
+    // A press alone does nothing.
+    QTest::mousePress(view->Map, Qt::LeftButton, {}, click);
+    QVERIFY(sameExtent(view->Map->Extent(), before));
+    QTest::mouseRelease(view->Map, Qt::LeftButton, {}, click);
+    QVERIFY2(sameExtent(view->Map->Extent(), after), describe(view->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+}
+
+void TestPictView::tools_pan()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    const MapRectangle before = view->Map->Extent();
+    view->PanBtn->setChecked(true);
+    afterPress([view]() {
+        QTest::mouseMove(view->Map, QPoint(250, 260));
+        QTest::mouseMove(view->Map, QPoint(300, 300));
+        QTest::mouseRelease(view->Map, Qt::LeftButton, {}, QPoint(300, 300));
+    });
+    QTest::mousePress(view->Map, Qt::LeftButton, {}, QPoint(200, 200));
+    // Dragged 100 px right and down: the extent moved 100 px left and up.
+    const double s = before.width / 512;
+    const MapRectangle expected{before.left - 100 * s, before.top + 100 * s, before.width, before.height};
+    QVERIFY2(sameExtent(view->Map->Extent(), expected, 1e-3), describe(view->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+}
+
+void TestPictView::tools_wholeRegionEvenWithBoundaryOff()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->cbGren->setChecked(false);
+    view->cbGrenMouseUp();
+    view->Map->setExtent(MapRectangle{20000, 30000, 1000, 1000});
+    Morvenland->sharedExtent = MapRectangle{};
+    QTest::mouseClick(view->ToolBar->widgetForAction(view->fExt), Qt::LeftButton);
+    QVERIFY2(sameExtent(view->Map->Extent(), region()), describe(view->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+}
+
+void TestPictView::scale_format_data()
+{
+    QTest::addColumn<double>("denominator");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("150000") << 150000.0 << "M = 1 : 150.000";
+    QTest::newRow("98765.4321") << 98765.4321 << "M = 1 : 98.765";
+    QTest::newRow("500") << 500.0 << "M = 1 : 0.500";
+    QTest::newRow("1234567") << 1234567.0 << "M = 1 : 1234.567";
+    QTest::newRow("rounds to nearest") << 98765.6 << "M = 1 : 98.766";
+}
+
+void TestPictView::scale_format()
+{
+    QFETCH(double, denominator);
+    QFETCH(QString, text);
+    QCOMPARE(ScaleText::format(denominator), text);
+}
+
+void TestPictView::scale_textFollowsMapWidth()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    // 48 km on 512 px at 96 ppi: 48000 × 96 × 100 / (512 × 2.54).
+    view->fExtClick();
+    view->Map->redraw();
+    const double narrow = 48000.0 * 96 * 100 / (512 * 2.54);
+    QCOMPARE(view->mstab->text(), ScaleText::format(narrow));
+    QCOMPARE(view->mstab->text(), QStringLiteral("M = 1 : 354.331"));
+
+    // The same extent width on a map twice as wide: half the denominator.
+    setClientSize(view, 1400, 1024 + 36);
+    QCOMPARE(view->Map->width(), 1024);
+    view->Map->setExtent(region());
+    view->Map->redraw();
+    QCOMPARE(view->Map->Extent().width, 48000.0);
+    QCOMPARE(view->mstab->text(), ScaleText::format(narrow / 2));
+    QCOMPARE(view->mstab->text(), QStringLiteral("M = 1 : 177.165"));
+}
+
+QTEST_MAIN(TestPictView)
+#include "test_pictview.moc"
