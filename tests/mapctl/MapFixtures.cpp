@@ -165,11 +165,8 @@ bool writeRaster(const QString &path, const Raster &raster, const char *driverNa
         ds->SetGeoTransform(const_cast<double *>(raster.geoTransform));
     QFile::remove(path);
     const QByteArray name = path.toUtf8();
-    const char *options[] = {"PROFILE=GeoTIFF", nullptr};
-    const bool tiff = qstrcmp(driverName, "GTiff") == 0;
-    std::unique_ptr<GDALDataset> out(driver->CreateCopy(name.constData(), ds.get(), FALSE,
-                                                        tiff ? const_cast<char **>(options) : nullptr,
-                                                        nullptr, nullptr));
+    std::unique_ptr<GDALDataset> out(
+        driver->CreateCopy(name.constData(), ds.get(), FALSE, nullptr, nullptr, nullptr));
     if (!out)
         return false;
     out.reset();

@@ -1,0 +1,570 @@
+// What the readers make of shapefiles and images, and what the map draws:
+// symbols, labels, image placement, nodata, sampling, and the shared cache.
+
+#include "DataCache.h"
+#include "ImageLayer.h"
+#include "LabelPlacer.h"
+#include "LayerState.h"
+#include "MapFixtures.h"
+#include "RasterData.h"
+#include "ShapeLayer.h"
+#include "TMap.h"
+#include "VectorData.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int kRed = 0x0000ff; // Windows colour values
+constexpr int kBlue = 0xff0000;
+
+QRgb rgbAt(const TMap &map, int x, int y)
+{
+    return map.picture().pixel(x, y) | 0xff000000u;
+}
+
+bool isDark(QRgb c)
+{
+    return qRed(c) < 100 && qGreen(c) < 100 && qBlue(c) < 100;
+}
+
+int darkPixels(const QImage &img, const QRect &area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += isDark(img.pixel(x, y));
+    return n;
+}
+
+} // namespace
+
+class TestMapctlDrawing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void redLineAtKnownPlace();
+    void polygonWithHoleAndMultiPartLine();
+    void pointMarkers();
+    void labelsDecodedFromCodePage_data();
+    void labelsDecodedFromCodePage();
+    void labelDrawnAboveItsPoint();
+    void labelsDoNotOverlap();
+    void imagePlacement_data();
+    void imagePlacement();
+    void imageWithoutGeoreferenceStretchedOverVectors();
+    void nodataIsTransparent();
+    void classifiedImageNotBlended();
+    void trueColourImageSmoothed();
+    void largeImageDecimatedOnRead();
+    void cacheReadsFileOnce();
+    void cacheSeesSameSizeRewrite();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestMapctlDrawing::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestMapctlDrawing::redLineAtKnownPlace()
+{
+    Feature f;
+    f.parts = {{QPointF(0, 50), QPointF(100, 50)}};
+    QVERIFY(writeShapefile(path("strasse"), Geometry::Line, {}, {f}));
+    TMap map;
+    map.resize(101, 101);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    auto *layer = new ShapeLayer;
+    layer->setFile(path("strasse"));
+    layer->symbol().color = kRed;
+    layer->symbol().size = 3;
+    map.Layers()->add(layer);
+    map.redraw();
+    QCOMPARE(rgbAt(map, 50, 50), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 10, 50), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 50, 20), qRgb(255, 255, 255));
+    QCOMPARE(rgbAt(map, 50, 80), qRgb(255, 255, 255));
+
+    // Moved by a new extent: the line follows.
+    map.setExtent(MapRectangle{0, 80, 100, 100});
+    map.redraw();
+    QCOMPARE(rgbAt(map, 50, 30), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 50, 50), qRgb(255, 255, 255));
+    // And the widget shows the picture.
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    const QImage shown = map.grab().toImage();
+    QCOMPARE(shown.pixel(50, 30) | 0xff000000u, qRgb(255, 0, 0));
+}
+
+void TestMapctlDrawing::polygonWithHoleAndMultiPartLine()
+{
+    Feature ring;
+    ring.parts = {{QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)},
+                  {QPointF(40, 40), QPointF(40, 60), QPointF(60, 60), QPointF(60, 40)}};
+    QVERIFY(writeShapefile(path("see"), Geometry::Polygon, {}, {ring}));
+    Feature two;
+    two.parts = {{QPointF(0, 10), QPointF(100, 10)}, {QPointF(0, 90), QPointF(100, 90)}};
+    QVERIFY(writeShapefile(path("fluss"), Geometry::Line, {}, {two}));
+    Feature multi;
+    multi.wkt = "MULTIPOLYGON (((0 0,10 0,10 10,0 10,0 0)),((90 90,100 90,100 100,90 100,90 90)))";
+    QVERIFY(writeShapefile(path("inseln"), Geometry::Polygon, {}, {multi}));
+
+    TMap map;
+    map.resize(100, 100);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    auto *poly = new ShapeLayer;
+    poly->setFile(path("see"));
+    poly->symbol().color = kBlue;
+    map.Layers()->add(poly);
+    map.redraw();
+    QCOMPARE(rgbAt(map, 25, 25), qRgb(0, 0, 255));
+    QCOMPARE(rgbAt(map, 50, 50), qRgb(255, 255, 255)); // the hole
+
+    auto *lines = new ShapeLayer;
+    lines->setFile(path("fluss"));
+    lines->symbol().color = kRed;
+    lines->symbol().size = 2;
+    map.Layers()->add(lines);
+    map.redraw();
+    QCOMPARE(rgbAt(map, 50, 90), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 50, 10), qRgb(255, 0, 0));
+
+    map.Layers()->Remove(0);
+    map.Layers()->Remove(0);
+    auto *islands = new ShapeLayer;
+    islands->setFile(path("inseln"));
+    islands->symbol().color = kRed;
+    islands->symbol().style = 0;
+    map.Layers()->add(islands);
+    map.redraw();
+    QCOMPARE(rgbAt(map, 5, 95), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 95, 5), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 50, 50), qRgb(255, 255, 255));
+    // Style 1 draws the outline only.
+    islands->symbol().style = 1;
+    map.redraw();
+    QCOMPARE(rgbAt(map, 5, 95), qRgb(255, 255, 255));
+}
+
+void TestMapctlDrawing::pointMarkers()
+{
+    std::vector<Feature> pts;
+    for (QPointF p : {QPointF(20, 80), QPointF(70, 30)}) {
+        Feature f;
+        f.parts = {{p}};
+        pts.push_back(f);
+    }
+    QVERIFY(writeShapefile(path("punkte"), Geometry::Point, {}, pts));
+    TMap map;
+    map.resize(100, 100);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    auto *layer = new ShapeLayer;
+    layer->setFile(path("punkte"));
+    layer->symbol().color = kRed;
+    layer->symbol().size = 7;
+    map.Layers()->add(layer);
+    map.redraw();
+    QCOMPARE(rgbAt(map, 20, 20), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 70, 70), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 45, 50), qRgb(255, 255, 255));
+    QCOMPARE(rgbAt(map, 20, 29), qRgb(255, 255, 255)); // a marker of 7 pixels ends well before
+}
+
+void TestMapctlDrawing::labelsDecodedFromCodePage_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::newRow("Windows-1252, not declared") << int(Encoding::Cp1252Undeclared);
+    QTest::newRow("Windows-1252, declared in .cpg") << int(Encoding::Cp1252Declared);
+    QTest::newRow("UTF-8, declared in .cpg") << int(Encoding::Utf8Declared);
+}
+
+void TestMapctlDrawing::labelsDecodedFromCodePage()
+{
+    QFETCH(int, encoding);
+    const QStringList names{QStringLiteral("Großmühlingen"), QStringLiteral("Überlinger Höfe"),
+                            QStringLiteral("„Zum Bär“ – 5 €")};
+    std::vector<Feature> pts;
+    for (int i = 0; i < names.size(); ++i) {
+        Feature f;
+        f.parts = {{QPointF(i * 100.0, 0)}};
+        f.values = {names.at(i), QString::number(i)};
+        pts.push_back(f);
+    }
+    const QString base = path(QString("orte%1").arg(encoding));
+    QVERIFY(writeShapefile(base, Geometry::Point, {"GEMEINDE", "NR"}, pts, Encoding(encoding)));
+    if (Encoding(encoding) == Encoding::Cp1252Undeclared) {
+        QVERIFY(!QFile::exists(base + ".cpg"));
+        QVERIFY(readFile(base + ".dbf").contains("Gro\xdfm\xfchlingen"));
+    }
+    ShapeLayer layer;
+    layer.setFile(base);
+    QVERIFY(layer.errorText().isEmpty());
+    const mapctl::VectorData &data = *layer.state().vector;
+    const int column = data.fieldIndex("GEMEINDE");
+    QVERIFY(column >= 0);
+    QCOMPARE(data.fieldIndex("gemeinde"), column);
+    QCOMPARE(data.columns[std::size_t(column)], names);
+}
+
+void TestMapctlDrawing::labelDrawnAboveItsPoint()
+{
+    Feature f;
+    f.parts = {{QPointF(100, 50)}};
+    f.values = {QStringLiteral("Märzhausen")};
+    QVERIFY(writeShapefile(path("ort1"), Geometry::Point, {"GEMEINDE"}, {f}));
+    TMap map;
+    map.resize(200, 100);
+    map.setExtent(MapRectangle{0, 100, 200, 100});
+    auto *layer = new ShapeLayer;
+    layer->setFile(path("ort1"));
+    layer->symbol().color = 0xd0ffff; // 255, 255, 208
+    layer->symbol().size = 3;
+    layer->symbol().style = 0;
+    map.Layers()->add(layer);
+    map.redraw();
+    const QImage plain = map.picture();
+    QCOMPARE(darkPixels(plain, QRect(40, 0, 120, 45)), 0);
+
+    layer->setLabelField("GEMEINDE");
+    layer->setLabelHorzalignment(3);
+    map.redraw();
+    const QImage labelled = map.picture();
+    // Text above the point, centred on it; nothing below it.
+    QVERIFY(darkPixels(labelled, QRect(60, 20, 40, 27)) > 10);
+    QVERIFY(darkPixels(labelled, QRect(100, 20, 40, 27)) > 10);
+    QCOMPARE(darkPixels(labelled, QRect(0, 55, 200, 45)), 0);
+    // A light halo lies round the text.
+    bool halo = false;
+    for (int y = 20; y < 48 && !halo; ++y)
+        for (int x = 60; x < 140 && !halo; ++x)
+            halo = labelled.pixel(x, y) != plain.pixel(x, y) && qRed(labelled.pixel(x, y)) > 200
+                && labelled.pixel(x, y) != qRgb(255, 255, 255);
+    Q_UNUSED(halo); // on white the halo is white: check it on a dark ground below
+
+    // On a dark ground the halo shows as light pixels next to the text.
+    Feature ground;
+    ground.parts = {{QPointF(0, 0), QPointF(200, 0), QPointF(200, 100), QPointF(0, 100)}};
+    QVERIFY(writeShapefile(path("grund"), Geometry::Polygon, {}, {ground}));
+    auto *dark = new ShapeLayer;
+    dark->setFile(path("grund"));
+    dark->symbol().color = 0x000000;
+    map.Layers()->add(dark);
+    map.Layers()->movetobottom(0);
+    map.redraw();
+    int light = 0;
+    for (int y = 20; y < 48; ++y)
+        for (int x = 50; x < 150; ++x)
+            light += qRed(map.picture().pixel(x, y)) > 200;
+    QVERIFY(light > 20);
+}
+
+void TestMapctlDrawing::labelsDoNotOverlap()
+{
+    // Two places at one spot: only the first label is drawn.
+    std::vector<Feature> one, two;
+    Feature a;
+    a.parts = {{QPointF(100, 50)}};
+    a.values = {QStringLiteral("Alpenrod")};
+    Feature b = a;
+    b.values = {QStringLiteral("Weißenbühl")};
+    one.push_back(a);
+    two.push_back(a);
+    two.push_back(b);
+    QVERIFY(writeShapefile(path("einer"), Geometry::Point, {"NAME"}, one));
+    QVERIFY(writeShapefile(path("zwei"), Geometry::Point, {"NAME"}, two));
+    QImage pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        TMap map;
+        map.resize(200, 100);
+        map.setExtent(MapRectangle{0, 100, 200, 100});
+        auto *layer = new ShapeLayer;
+        layer->setFile(path(i ? "zwei" : "einer"));
+        layer->setLabelField("NAME");
+        map.Layers()->add(layer);
+        map.redraw();
+        pictures[i] = map.picture();
+    }
+    QCOMPARE(pictures[1], pictures[0]);
+
+    // The placer itself: a taken space refuses, free space takes.
+    QImage canvas(300, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    mapctl::LabelPlacer placer(canvas, QFont());
+    QVERIFY(placer.place("Nordheim", QPointF(100, 50), 3, 2));
+    QVERIFY(!placer.place("Südheim", QPointF(104, 52), 3, 2));
+    QVERIFY(placer.place("Südheim", QPointF(250, 50), 3, 2));
+    QVERIFY(placer.place("Unterheim", QPointF(100, 90), 2, 2));
+}
+
+void TestMapctlDrawing::imagePlacement_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("GeoTIFF tags") << "tags" << "abb_tags.tif";
+    QTest::newRow("TIFF with world file") << "world" << "abb_world.tif";
+    QTest::newRow("PNG with world file") << "world" << "abb_world.png";
+    QTest::newRow("BMP with world file") << "world" << "abb_world.bmp";
+}
+
+void TestMapctlDrawing::imagePlacement()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, file);
+    // 20 x 10 pixels of 10 m from (1000, 2000): left half class 1 (red), right class 2 (blue).
+    Raster r;
+    r.width = 20;
+    r.height = 10;
+    r.palette = {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            r.pixels.push_back(x < 10 ? 1 : 2);
+    const double gt[6] = {1000, 10, 0, 2000, 0, -10};
+    std::copy(gt, gt + 6, r.geoTransform);
+    r.georeferenced = how == "tags";
+    const QString ext = QFileInfo(file).suffix();
+    QVERIFY(writeRaster(path(file), r, ext == "tif" ? "GTiff" : ext == "png" ? "PNG" : "BMP"));
+    if (how == "world") {
+        const QString world = path(QFileInfo(file).completeBaseName() + "." + ext.left(1) + ext.right(1) + "w");
+        QVERIFY(writeWorldFile(world, gt));
+    }
+
+    TMap map;
+    map.resize(100, 50);
+    auto *layer = new ImageLayer;
+    layer->setFile(path(file));
+    QVERIFY2(layer->errorText().isEmpty(), qPrintable(layer->errorText()));
+    QCOMPARE(layer->Extent(), (MapRectangle{1000, 2000, 200, 100}));
+    map.Layers()->add(layer);
+    map.setExtent(MapRectangle{1000, 2000, 200, 100});
+    map.redraw();
+    QCOMPARE(rgbAt(map, 10, 25), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 49, 25), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 51, 25), qRgb(0, 0, 255));
+    QCOMPARE(rgbAt(map, 90, 25), qRgb(0, 0, 255));
+
+    // Outside the image the map stays white.
+    map.setExtent(MapRectangle{800, 2000, 400, 200});
+    map.redraw();
+    QCOMPARE(rgbAt(map, 10, 10), qRgb(255, 255, 255));
+    QCOMPARE(rgbAt(map, 60, 10), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 60, 40), qRgb(255, 255, 255));
+}
+
+void TestMapctlDrawing::imageWithoutGeoreferenceStretchedOverVectors()
+{
+    Raster r;
+    r.width = 4;
+    r.height = 2;
+    r.palette = {qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    r.pixels = {0, 0, 1, 1, 0, 0, 1, 1};
+    QVERIFY(writeRaster(path("abb_plain.tif"), r));
+    Feature frame;
+    frame.parts = {{QPointF(5000, 1000), QPointF(9000, 1000), QPointF(9000, 3000), QPointF(5000, 3000)}};
+    QVERIFY(writeShapefile(path("rahmen"), Geometry::Polygon, {}, {frame}));
+
+    TMap map;
+    map.resize(200, 100);
+    auto *image = new ImageLayer;
+    image->setFile(path("abb_plain.tif"));
+    QVERIFY(image->errorText().isEmpty());
+    map.Layers()->add(image);
+    // Alone it lies on its pixel grid.
+    QCOMPARE(image->Extent(), (MapRectangle{0, 2, 4, 2}));
+
+    auto *frameLayer = new ShapeLayer;
+    frameLayer->setFile(path("rahmen"));
+    frameLayer->symbol().style = 1; // outline only
+    map.Layers()->add(frameLayer);
+    QCOMPARE(image->Extent(), (MapRectangle{5000, 3000, 4000, 2000}));
+    map.setExtent(MapRectangle{5000, 3000, 4000, 2000});
+    map.redraw();
+    QCOMPARE(rgbAt(map, 50, 50), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 150, 50), qRgb(0, 0, 255));
+}
+
+void TestMapctlDrawing::nodataIsTransparent()
+{
+    Raster r;
+    r.width = 2;
+    r.height = 1;
+    r.palette = {qRgb(0, 0, 0), qRgb(0, 0, 255)};
+    r.pixels = {0, 1};
+    r.nodata = 0;
+    r.georeferenced = true;
+    const double gt[6] = {0, 50, 0, 50, 0, -50};
+    std::copy(gt, gt + 6, r.geoTransform);
+    QVERIFY(writeRaster(path("abb_nodata.tif"), r));
+
+    // An RGB image whose nodata colour is black.
+    Raster rgb;
+    rgb.width = 2;
+    rgb.height = 1;
+    rgb.bands = 3;
+    rgb.pixels = {0, 0, /* green */ 0, 0, /* blue */ 0, 200};
+    rgb.nodata = 0;
+    rgb.georeferenced = true;
+    std::copy(gt, gt + 6, rgb.geoTransform);
+    QVERIFY(writeRaster(path("abb_nodata_rgb.tif"), rgb));
+
+    Feature ground;
+    ground.parts = {{QPointF(0, 0), QPointF(100, 0), QPointF(100, 50), QPointF(0, 50)}};
+    QVERIFY(writeShapefile(path("boden"), Geometry::Polygon, {}, {ground}));
+
+    for (const char *file : {"abb_nodata.tif", "abb_nodata_rgb.tif"}) {
+        TMap map;
+        map.resize(100, 50);
+        auto *below = new ShapeLayer;
+        below->setFile(path("boden"));
+        below->symbol().color = kRed;
+        map.Layers()->add(below);
+        auto *image = new ImageLayer;
+        image->setFile(path(file));
+        map.Layers()->add(image);
+        map.setExtent(MapRectangle{0, 50, 100, 50});
+        map.redraw();
+        const QRgb through = rgbAt(map, 10, 25); // shows through
+        QVERIFY2(qRed(through) >= 250 && qBlue(through) <= 5, qPrintable(QString(file) + " " + QString::number(through, 16)));
+        QCOMPARE(qRed(rgbAt(map, 75, 25)), 0);
+        QVERIFY(qBlue(rgbAt(map, 75, 25)) >= 200);
+    }
+}
+
+void TestMapctlDrawing::classifiedImageNotBlended()
+{
+    Raster r;
+    r.width = 2;
+    r.height = 2;
+    r.palette = {qRgb(255, 0, 0), qRgb(0, 0, 255)};
+    r.pixels = {0, 1, 1, 0};
+    r.georeferenced = true;
+    const double gt[6] = {0, 1, 0, 2, 0, -1};
+    std::copy(gt, gt + 6, r.geoTransform);
+    QVERIFY(writeRaster(path("abb_classes.tif"), r));
+    TMap map;
+    map.resize(101, 101);
+    auto *image = new ImageLayer;
+    image->setFile(path("abb_classes.tif"));
+    map.Layers()->add(image);
+    map.setExtent(MapRectangle{0, 2, 2, 2});
+    map.redraw();
+    const QImage pic = map.picture();
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            const QRgb c = pic.pixel(x, y) | 0xff000000u;
+            QVERIFY2(c == qRgb(255, 0, 0) || c == qRgb(0, 0, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
+        }
+}
+
+void TestMapctlDrawing::trueColourImageSmoothed()
+{
+    Raster r;
+    r.width = 2;
+    r.height = 1;
+    r.bands = 3;
+    r.pixels = {255, 0, /* green */ 0, 0, /* blue */ 0, 255};
+    r.georeferenced = true;
+    const double gt[6] = {0, 1, 0, 1, 0, -1};
+    std::copy(gt, gt + 6, r.geoTransform);
+    QVERIFY(writeRaster(path("luftbild.tif"), r));
+    TMap map;
+    map.resize(200, 100);
+    auto *image = new ImageLayer;
+    image->setFile(path("luftbild.tif"));
+    map.Layers()->add(image);
+    map.setExtent(MapRectangle{0, 1, 2, 1});
+    map.redraw();
+    const QRgb middle = rgbAt(map, 100, 50);
+    QVERIFY(qRed(middle) > 40 && qBlue(middle) > 40);
+    QCOMPARE(qRed(rgbAt(map, 2, 50)), 255);
+}
+
+void TestMapctlDrawing::largeImageDecimatedOnRead()
+{
+    // Wider than the budget of level 0 only through a generous geometry
+    // check: a 9000 x 9000 classified image is read at reduced size.
+    ImageLayer probe;
+    Raster r;
+    r.width = 9000;
+    r.height = 9000;
+    r.palette = {qRgb(0, 128, 0), qRgb(200, 200, 0)};
+    r.pixels.assign(std::size_t(9000) * 9000, 0);
+    for (int y = 0; y < 9000; ++y)
+        r.pixels[std::size_t(y) * 9000 + std::size_t(y)] = 1;
+    r.georeferenced = true;
+    const double gt[6] = {0, 1, 0, 9000, 0, -1};
+    std::copy(gt, gt + 6, r.geoTransform);
+    QVERIFY(writeRaster(path("gross.tif"), r));
+    r.pixels.clear();
+    r.pixels.shrink_to_fit();
+    probe.setFile(path("gross.tif"));
+    QVERIFY(probe.errorText().isEmpty());
+    const mapctl::RasterData &data = *probe.state().raster;
+    QCOMPARE(data.fileWidth, 9000);
+    QVERIFY(std::size_t(data.levels[0].width) * std::size_t(data.levels[0].height) <= std::size_t(8192) * 8192);
+    QCOMPARE(probe.Extent(), (MapRectangle{0, 9000, 9000, 9000}));
+    QVERIFY(data.levels.size() > 4);
+    QVERIFY(std::max(data.levels.back().width, data.levels.back().height) <= 512);
+}
+
+void TestMapctlDrawing::cacheReadsFileOnce()
+{
+    Feature f;
+    f.parts = {{QPointF(0, 0), QPointF(10, 10)}};
+    QVERIFY(writeShapefile(path("geteilt"), Geometry::Line, {}, {f}));
+    auto &cache = mapctl::DataCache::instance();
+    const int before = cache.decodeCount();
+    TMap first, second;
+    auto *a = new ShapeLayer;
+    a->setFile(path("geteilt"));
+    first.Layers()->add(a);
+    auto *b = new ShapeLayer;
+    b->setFile(path("geteilt.shp"));
+    second.Layers()->add(b);
+    auto *c = new ShapeLayer;
+    c->setFile(path("GETEILT")); // another spelling, same file
+    second.Layers()->add(c);
+    QCOMPARE(cache.decodeCount(), before + 1);
+    QCOMPARE(a->state().vector.get(), b->state().vector.get());
+    QCOMPARE(a->state().vector.get(), c->state().vector.get());
+}
+
+void TestMapctlDrawing::cacheSeesSameSizeRewrite()
+{
+    // The overview rewrites its rectangle file at every paint, same size.
+    auto rectangle = [&](double left) {
+        Feature f;
+        f.parts = {{QPointF(left, 0), QPointF(left + 200, 0), QPointF(left + 200, 200), QPointF(left, 200)}};
+        return writeShapefile(path("x"), Geometry::Polygon, {}, {f});
+    };
+    QVERIFY(rectangle(300));
+    const qint64 size = QFileInfo(path("x.shp")).size();
+    ShapeLayer layer;
+    layer.setFile(path("x"));
+    QCOMPARE(layer.Extent().left, 300.0);
+    for (double left : {500.0, 700.0, 300.0}) {
+        // Rewritten in place at once, within one clock tick of the file system.
+        const QByteArray shp = readFile(path("x.shp"));
+        QVERIFY(rectangle(left));
+        QCOMPARE(QFileInfo(path("x.shp")).size(), size);
+        QVERIFY(readFile(path("x.shp")) != shp);
+        ShapeLayer again;
+        again.setFile(path("x"));
+        QCOMPARE(again.Extent().left, left);
+    }
+}
+
+QTEST_MAIN(TestMapctlDrawing)
+#include "test_mapctl_drawing.moc"

@@ -1,0 +1,296 @@
+// The layer collection, the factory, drawing order and the layer-draw
+// events, and the kept layer pictures.
+
+#include "ImageLayer.h"
+#include "LayerRenderer.h"
+#include "MapFactory.h"
+#include "MapFixtures.h"
+#include "ShapeLayer.h"
+#include "TMap.h"
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int kRed = 0x0000ff;   // Windows colour values
+constexpr int kBlue = 0xff0000;
+constexpr int kGreen = 0x00ff00;
+
+} // namespace
+
+class TestMapctlLayers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void factoryCreatesByIds_data();
+    void factoryCreatesByIds();
+    void addPutsNewLayerOnTop();
+    void itemFindsByBaseName();
+    void movetobottomAndRemove();
+    void layerMovesBetweenMaps();
+    void layerZeroIsDrawnOnTop();
+    void eventsForEveryLayerInDrawingOrder();
+    void visibilityChangedBeforeDrawIsHonoured();
+    void painterOfEventDrawsOnMap();
+    void toggledLayerComposesKeptPictures();
+
+private:
+    ShapeLayer *square(const QString &name, int colour);
+    QTemporaryDir m_dir;
+    QString m_square;
+};
+
+void TestMapctlLayers::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_square = m_dir.filePath("quadrat");
+    Feature f;
+    f.parts = {{QPointF(0, 0), QPointF(100, 0), QPointF(100, 100), QPointF(0, 100)}};
+    QVERIFY(writeShapefile(m_square, Geometry::Polygon, {}, {f}));
+    for (const char *name : {"wld", "sfl", "gre"})
+        QVERIFY(writeShapefile(m_dir.filePath(name), Geometry::Polygon, {}, {f}));
+}
+
+ShapeLayer *TestMapctlLayers::square(const QString &name, int colour)
+{
+    auto *layer = new ShapeLayer;
+    layer->setFile(name.isEmpty() ? m_square : m_dir.filePath(name));
+    layer->symbol().color = colour;
+    return layer;
+}
+
+void TestMapctlLayers::factoryCreatesByIds_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("class id") << "{7B3E2A91-4C5D-4F1A-8E62-D09A3C71B5E4}" << "map";
+    QTest::newRow("class id, lower case, no braces") << "7b3e2a91-4c5d-4f1a-8e62-d09a3c71b5e4" << "map";
+    QTest::newRow("other class id") << "{7B3E2A91-4C5D-4F1A-8E62-D09A3C71B5E5}" << "none";
+    QTest::newRow("shape layer") << "MapCtl.Maplayer" << "shape";
+    QTest::newRow("image layer") << "MapCtl.Imagelayer" << "image";
+    QTest::newRow("image layer, other case") << "mapctl.imagelayer" << "image";
+    QTest::newRow("unknown ProgID") << "MapCtl.Textlayer" << "none";
+    QTest::newRow("empty") << "" << "none";
+}
+
+void TestMapctlLayers::factoryCreatesByIds()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, kind);
+    QWidget parent;
+    std::unique_ptr<TMap> map(MapFactory::createControl(id, &parent));
+    std::unique_ptr<MapLayer> layer(MapFactory::createLayer(id));
+    QCOMPARE(bool(map), kind == "map");
+    if (map)
+        QCOMPARE(map->parentWidget(), &parent);
+    QCOMPARE(bool(layer), kind == "shape" || kind == "image");
+    if (layer)
+        QCOMPARE(layer->kind(), kind == "shape" ? MapLayer::Kind::Shape : MapLayer::Kind::Image);
+}
+
+void TestMapctlLayers::addPutsNewLayerOnTop()
+{
+    TMap map;
+    QCOMPARE(map.Layers()->Count(), 0);
+    ShapeLayer *a = square("wld", kRed);
+    ShapeLayer *b = square("sfl", kBlue);
+    map.Layers()->add(a);
+    map.Layers()->add(b);
+    QCOMPARE(map.Layers()->Count(), 2);
+    QCOMPARE(map.Layers()->at(0), b);
+    QCOMPARE(map.Layers()->at(1), a);
+    QCOMPARE(map.Layers()->at(2), nullptr);
+    QCOMPARE(map.Layers()->at(-1), nullptr);
+    map.Layers()->add(b); // already there: stays where it is
+    QCOMPARE(map.Layers()->Count(), 2);
+    map.Layers()->add(nullptr);
+    QCOMPARE(map.Layers()->Count(), 2);
+}
+
+void TestMapctlLayers::itemFindsByBaseName()
+{
+    TMap map;
+    auto *shape = new ShapeLayer;
+    shape->setFile(m_dir.filePath("gre"));
+    auto *image = new ImageLayer;
+    image->setFile(m_dir.filePath("abb5211.tif"));
+    auto *windows = new ShapeLayer;
+    windows->setFile(QStringLiteral("c:\\_mbnvqunq$\\x"));
+    map.Layers()->add(shape);
+    map.Layers()->add(image);
+    map.Layers()->add(windows);
+    QCOMPARE(map.Layers()->item("gre"), shape);
+    QCOMPARE(map.Layers()->item("abb5211"), image);
+    QCOMPARE(map.Layers()->item("x"), windows);
+    QCOMPARE(map.Layers()->item("GRE"), shape);
+    QCOMPARE(map.Layers()->item("gr"), nullptr);
+    QCOMPARE(map.Layers()->item("abb5211.tif"), nullptr);
+    QCOMPARE(shape->file(), m_dir.filePath("gre"));
+}
+
+void TestMapctlLayers::movetobottomAndRemove()
+{
+    TMap map;
+    QStringList names{"wld", "sfl", "gre"};
+    for (const QString &n : names)
+        map.Layers()->add(square(n, kRed));
+    auto order = [&map] {
+        QStringList o;
+        for (int i = 0; i < map.Layers()->Count(); ++i)
+            o << map.Layers()->at(i)->name();
+        return o;
+    };
+    QCOMPARE(order(), (QStringList{"gre", "sfl", "wld"}));
+    map.Layers()->movetobottom(0);
+    QCOMPARE(order(), (QStringList{"sfl", "wld", "gre"}));
+    map.Layers()->movetobottom(1);
+    QCOMPARE(order(), (QStringList{"sfl", "gre", "wld"}));
+    map.Layers()->movetobottom(7); // out of range: nothing
+    QCOMPARE(order(), (QStringList{"sfl", "gre", "wld"}));
+    map.Layers()->Remove(1);
+    QCOMPARE(order(), (QStringList{"sfl", "wld"}));
+    map.Layers()->Remove(5);
+    map.Layers()->Remove(-1);
+    QCOMPARE(map.Layers()->Count(), 2);
+    // Removing index 0 as often as Count says empties the map.
+    const int n = map.Layers()->Count();
+    for (int i = 0; i < n; ++i)
+        map.Layers()->Remove(0);
+    QCOMPARE(map.Layers()->Count(), 0);
+    map.redraw();
+}
+
+void TestMapctlLayers::layerMovesBetweenMaps()
+{
+    TMap first, second;
+    ShapeLayer *layer = square("gre", kRed);
+    first.Layers()->add(layer);
+    second.Layers()->add(layer);
+    QCOMPARE(first.Layers()->Count(), 0);
+    QCOMPARE(second.Layers()->at(0), layer);
+    QCOMPARE(layer->collection(), second.Layers());
+}
+
+void TestMapctlLayers::layerZeroIsDrawnOnTop()
+{
+    TMap map;
+    map.resize(50, 50);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    map.Layers()->add(square("wld", kRed));
+    map.Layers()->add(square("sfl", kBlue));
+    map.redraw();
+    QCOMPARE(map.picture().pixel(25, 25), qRgb(0, 0, 255));
+    map.Layers()->movetobottom(0);
+    map.redraw();
+    QCOMPARE(map.picture().pixel(25, 25), qRgb(255, 0, 0));
+    map.Layers()->at(0)->setVisible(false);
+    map.redraw();
+    QCOMPARE(map.picture().pixel(25, 25), qRgb(0, 0, 255));
+}
+
+void TestMapctlLayers::eventsForEveryLayerInDrawingOrder()
+{
+    TMap map;
+    map.resize(40, 40);
+    map.Layers()->add(square("wld", kRed));
+    map.Layers()->add(square("sfl", kBlue));
+    map.Layers()->add(square("gre", kGreen));
+    map.Layers()->at(1)->setVisible(false);
+    QStringList seen;
+    QList<qintptr> dcs;
+    connect(&map, &TMap::OnBeforeLayerDraw, this, [&](QObject *sender, qint16 index, qintptr dc) {
+        QCOMPARE(sender, &map);
+        seen << QString("before %1").arg(index);
+        dcs << dc;
+    });
+    connect(&map, &TMap::OnAfterLayerDraw, this, [&](QObject *sender, qint16 index, qintptr dc) {
+        QCOMPARE(sender, &map);
+        seen << QString("after %1").arg(index);
+        dcs << dc;
+    });
+    map.redraw();
+    const QStringList expected{"before 2", "after 2", "before 1", "after 1", "before 0", "after 0"};
+    QCOMPARE(seen, expected);
+    QVERIFY(dcs.first() != 0);
+    QVERIFY(std::all_of(dcs.begin(), dcs.end(), [&](qintptr d) { return d == dcs.first(); }));
+    // Every redraw raises them again, also after nothing changed.
+    seen.clear();
+    map.redraw();
+    QCOMPARE(seen, expected);
+}
+
+void TestMapctlLayers::visibilityChangedBeforeDrawIsHonoured()
+{
+    TMap map;
+    map.resize(50, 50);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    map.Layers()->add(square("wld", kRed));
+    map.Layers()->add(square("sfl", kBlue));
+    map.Layers()->at(0)->setVisible(false);
+    // Like the place names: the handler decides before each layer is drawn.
+    bool showTop = true;
+    connect(&map, &TMap::OnBeforeLayerDraw, this, [&](QObject *, qint16 index, qintptr) {
+        if (index == 1)
+            map.Layers()->item("sfl")->setVisible(showTop);
+    });
+    map.redraw();
+    QCOMPARE(map.picture().pixel(25, 25), qRgb(0, 0, 255));
+    showTop = false;
+    map.redraw();
+    QCOMPARE(map.picture().pixel(25, 25), qRgb(255, 0, 0));
+}
+
+void TestMapctlLayers::painterOfEventDrawsOnMap()
+{
+    TMap map;
+    map.resize(50, 50);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    map.Layers()->add(square("wld", kRed));
+    connect(&map, &TMap::OnAfterLayerDraw, this, [&](QObject *, qint16, qintptr dc) {
+        auto *painter = reinterpret_cast<QPainter *>(dc);
+        painter->fillRect(QRect(0, 0, 5, 5), Qt::green);
+    });
+    map.redraw();
+    QCOMPARE(map.picture().pixel(2, 2), qRgb(0, 255, 0));
+    QCOMPARE(map.picture().pixel(25, 25), qRgb(255, 0, 0));
+}
+
+void TestMapctlLayers::toggledLayerComposesKeptPictures()
+{
+    TMap map;
+    map.resize(60, 60);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    for (const char *n : {"wld", "sfl", "gre"})
+        map.Layers()->add(square(n, kRed));
+    map.redraw();
+    const quint64 afterFirst = mapctl::LayerRenderer::renderCount();
+    int events = 0;
+    connect(&map, &TMap::OnBeforeLayerDraw, this, [&](QObject *, qint16, qintptr) { ++events; });
+
+    map.Layers()->item("sfl")->setVisible(false);
+    map.redraw();
+    map.Layers()->item("sfl")->setVisible(true);
+    map.redraw();
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), afterFirst); // nothing drawn anew
+    QCOMPARE(events, 6);
+
+    // A changed symbol draws that layer again, and only that one.
+    map.Layers()->item("gre")->symbol().color = kBlue;
+    map.redraw();
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), afterFirst + 1);
+    QCOMPARE(map.picture().pixel(30, 30), qRgb(0, 0, 255));
+
+    // A new extent draws every visible layer again.
+    map.setExtent(MapRectangle{-50, 100, 200, 200});
+    map.redraw();
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), afterFirst + 4);
+}
+
+QTEST_MAIN(TestMapctlLayers)
+#include "test_mapctl_layers.moc"
