@@ -38,10 +38,13 @@ constexpr int kMapPassesStart = 5;
 class RestorePosition : public QObject
 {
 public:
+    static constexpr const char *kName = "gelvoRestorePosition";
+
     RestorePosition(QMdiSubWindow *window, const QPoint &position)
         : QObject(window)
         , m_position(position)
     {
+        setObjectName(QLatin1String(kName));
         window->installEventFilter(this);
     }
 
@@ -66,8 +69,10 @@ void moveWindow(QMdiSubWindow *window, const QPoint &position)
         window->move(position);
         return;
     }
-    const auto pending = window->findChildren<RestorePosition *>(QString(), Qt::FindDirectChildrenOnly);
-    for (RestorePosition *old : pending) {
+    // A later arrangement replaces an earlier pending position.
+    const auto pending = window->findChildren<QObject *>(QLatin1String(RestorePosition::kName),
+                                                         Qt::FindDirectChildrenOnly);
+    for (QObject *old : pending) {
         window->removeEventFilter(old);
         delete old;
     }

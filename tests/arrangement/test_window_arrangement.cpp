@@ -172,8 +172,9 @@ private slots:
         QCOMPARE(fig->pos(), m_origin);
         // Only the real figure was activated.
         QCOMPARE(m_main->activeChild(), fig);
-        // The failed window still counts, so the cascade continues after both places.
-        QCOMPARE(m_main->nextMapLeft, m_origin.x() - 30 + 30);
+        // The cascade goes on after the one window that was placed.
+        QCOMPARE(m_main->nextMapLeft, m_origin.x() + 30);
+        QCOMPARE(m_main->mapCount, quint16(2));
     }
 
     void diagramMovesTheOrigin()
