@@ -1,8 +1,10 @@
 #include "TPictView.h"
 
 #include "BookData.h"
+#include "CompactStyle.h"
 #include "DataPaths.h"
 #include "FigureText.h"
+#include "Fonts.h"
 #include "LegendFile.h"
 #include "MapErrors.h"
 #include "MapFactory.h"
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -116,6 +119,7 @@ TPictView::TPictView(QObject *owner)
 
     if (Morvenland) {
         m_subWindow = Morvenland->addChild(this, owner);
+        m_subWindow->adjustSize();
         m_subWindow->installEventFilter(this);
         connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, this,
                 [this](QMdiSubWindow *window) {
@@ -150,9 +154,16 @@ QMdiSubWindow *TPictView::subWindow() const
     return m_subWindow;
 }
 
+QSize TPictView::sizeHint() const
+{
+    return QSize(633, 452);
+}
+
 void TPictView::buildForm()
 {
     resize(633, 452);
+    // The form's design font; the components that differ set their own.
+    setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 11));
 
     buildToolBar();
 
@@ -183,12 +194,14 @@ void TPictView::buildForm()
         }
         titel->setPalette(palette);
     }
+    titel->document()->setDocumentMargin(0);
     titel->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n"));
     titel->setEnabled(false);
 
     TabPages = new QTabWidget(this);
     TabPages->setObjectName(QStringLiteral("TabPages"));
     TabPages->setGeometry(423, 91, 208, 360);
+    TabPages->tabBar()->setStyle(CompactStyle::instance());
     Tab1 = new QWidget;
     Tab1->setObjectName(QStringLiteral("Tab1"));
     Tab2 = new QWidget;
@@ -215,6 +228,7 @@ void TPictView::buildToolBar()
     ToolBar->setMovable(false);
     ToolBar->setFloatable(false);
     ToolBar->setContentsMargins(0, 0, 0, 0);
+    ToolBar->setStyle(CompactStyle::instance());
     ToolGroup = new QActionGroup(this);
     ToolGroup->setObjectName(QStringLiteral("ToolGroup"));
     ToolGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -257,8 +271,7 @@ void TPictView::buildToolBar()
 
 void TPictView::buildLegendPage()
 {
-    QFont labelFont(QStringLiteral("MS Sans Serif"));
-    labelFont.setPixelSize(13);
+    const QFont labelFont = Fonts::design(QStringLiteral("MS Sans Serif"), 13);
     for (int i = 0; i < 12; ++i) {
         const LegendSlotRow &row = kLegendSlots[i];
         auto *swatch = new Swatch(Tab1);
@@ -343,6 +356,8 @@ void TPictView::buildOverlayPage()
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         memo->setFocusPolicy(Qt::NoFocus);
+        memo->document()->setDocumentMargin(0);
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         makeFlat(memo);
         memo->setGeometry(left, top, 175, 46);
         return memo;

@@ -53,6 +53,9 @@ public:
     // The sub-window that holds this form, or nullptr when shown on its own.
     QMdiSubWindow *subWindow() const;
 
+    // The designed client area, 633 by 452 pixels.
+    QSize sizeHint() const override;
+
     // --- components ----------------------------------------------------------
     QToolBar *ToolBar = nullptr;
     QAction *PrintBtn = nullptr;

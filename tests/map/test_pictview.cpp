@@ -170,6 +170,8 @@ void TestPictView::newWindow_designContents()
 {
     auto *view = new TPictView(Morvenland);
     QCOMPARE(view->subWindow()->windowTitle(), QStringLiteral("Morvenland-Karte"));
+    QCOMPARE(view->size(), QSize(633, 452)); // the designed client area
+    QVERIFY(view->subWindow()->isVisible());
     QCOMPARE(view->titel->toPlainText(), QStringLiteral("1\n2\n3\n4\n5\n"));
     QVERIFY(!view->titel->isEnabled());
     QCOMPARE(view->infotext->toPlainText(), QStringLiteral("1\n2\n3\n"));
