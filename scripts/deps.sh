@@ -12,6 +12,7 @@ PACKAGES=(
   libbenchmark-dev
   mingw-w64 wine wine64
   dpkg-dev file xauth xvfb
+  poppler-utils
   desktop-file-utils appstream
 )
 
