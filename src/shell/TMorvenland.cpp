@@ -10,12 +10,14 @@
 #include "Messages.h"
 #include "MapFactory.h"
 #include "StagingTable.h"
+#include "TBenutzero.h"
 #include "TBuchinhalt.h"
 #include "TGUI_open.h"
 #include "TInfo.h"
 #include "TStruktogramm.h"
 #include "SingleWindow.h"
 #include "TMap.h"
+#include "Tx_View.h"
 #include "WorkingDir.h"
 
 #include <QAction>
@@ -33,8 +35,6 @@
 #include <cmath>
 
 TMorvenland *Morvenland = nullptr;
-
-std::function<void()> TMorvenland::openStartChooser;
 
 TMorvenland::TMorvenland(QWidget *parent)
     : QMainWindow(parent)
@@ -56,9 +56,8 @@ TMorvenland::TMorvenland(QWidget *parent)
     m_mdi->setFont(standard);
     menuBar()->setFont(standard);
 
+    // The printer dialog is made when first asked for.
     m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    PrinterSetupDialog1 = new QPageSetupDialog(m_printer.get(), this);
-    PrinterSetupDialog1->setObjectName(QStringLiteral("PrinterSetupDialog1"));
 
     // A map control that is never shown and has no layers; its extent is
     // the first shared extent.
@@ -272,10 +271,34 @@ void TMorvenland::FormClose()
 void TMorvenland::syncExt(const MapRectangle &extent)
 {
     sharedExtent = extent;
+    // Repaints run at once, one child after the other: a map window's paint
+    // adopts the shared extent while "Ausschnitt synchron" is checked, the
+    // overview's paint draws it as its rectangle.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow *child : childWindows())
+        children.append(child);
+    if (sync->isChecked()) {
+        for (int i = int(children.size()) - 1; i >= 0; --i) {
+            const QPointer<QMdiSubWindow> &child = children.at(i);
+            if (child && !child->isMinimized())
+                child->repaint();
+        }
+    }
+    if (oView->isChecked()) {
+        for (const QPointer<QMdiSubWindow> &child : children) {
+            if (child && !child->isMinimized() && child->widget()
+                && child->widget()->objectName() == QLatin1String("x_View"))
+                child->repaint();
+        }
+    }
 }
 
 void TMorvenland::Druckereinrichten1Click()
 {
+    if (!PrinterSetupDialog1) {
+        PrinterSetupDialog1 = new QPageSetupDialog(m_printer.get(), this);
+        PrinterSetupDialog1->setObjectName(QStringLiteral("PrinterSetupDialog1"));
+    }
     PrinterSetupDialog1->exec();
 }
 
@@ -298,7 +321,11 @@ void TMorvenland::BeendenClick()
     QApplication::quit();
 }
 
-void TMorvenland::Szenarios1Click() {}
+void TMorvenland::Szenarios1Click()
+{
+    if (!SingleWindow::showExisting(Benutzero))
+        Benutzero = TBenutzero::create();
+}
 
 void TMorvenland::Struktogramm1Click()
 {
@@ -321,8 +348,27 @@ void TMorvenland::F_anordnenClick()
 {
     WindowArrangement::arrangeAll(*this);
 }
-void TMorvenland::syncClick() {}
-void TMorvenland::oViewClick() {}
+void TMorvenland::syncClick()
+{
+    // The menu item has inverted its check mark itself; the map windows
+    // follow at the next report or at their next paint.
+}
+
+void TMorvenland::oViewClick()
+{
+    // The menu item has inverted its check mark itself.
+    if (oView->isChecked()) {
+        if (!x_View)
+            x_View = new Tx_View;
+    } else if (x_View) {
+        // Closing frees the window and clears the check mark.
+        if (QMdiSubWindow *window = x_View->subWindow())
+            window->close();
+        else
+            x_View->close();
+    }
+}
+
 HelpWindow *TMorvenland::helpWindow()
 {
     if (!m_help) {

@@ -5,7 +5,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -58,12 +57,8 @@ public:
     // The help file set at creation: gelvo.qch beside the program.
     QString helpFile() const { return m_helpFile; }
 
-    // Opens a new start chooser modally; run by a click on the empty
-    // background. The start chooser's unit installs it (main() does).
-    static std::function<void()> openStartChooser;
-
     // --- components --------------------------------------------------------
-    QPageSetupDialog *PrinterSetupDialog1 = nullptr;
+    QPageSetupDialog *PrinterSetupDialog1 = nullptr; // made on first use
     TMap *Map1 = nullptr; // never shown, no layers: supplies the first sharedExtent
 
     // --- menu items (members named as the menu design) -------------------

@@ -1,0 +1,277 @@
+// The real main window: its design, its menus, the cascade origin and the
+// handlers of "Ausgabe", "Info" and the background click.
+
+#include "ShellFixture.h"
+#include "TInfo.h"
+#include "TMap.h"
+#include "TMorvenland.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+using namespace shellfixture;
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Session> m_session;
+
+    QMdiSubWindow *addNamedChild(TMorvenland &window, const QString &title)
+    {
+        auto *form = new QWidget;
+        form->setWindowTitle(title);
+        QMdiSubWindow *sub = window.addChild(form);
+        sub->show();
+        return sub;
+    }
+
+private slots:
+    void init()
+    {
+        m_session = std::make_unique<Session>();
+    }
+    void cleanup() { m_session.reset(); }
+
+    void design_titleColourFontAndReference()
+    {
+        auto *window = new TMorvenland;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QCOMPARE(Morvenland, window);
+        QCOMPARE(window->objectName(), QStringLiteral("Morvenland"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Vantora"));
+        QCOMPARE(window->mdiArea()->background().color(), QColor(128, 128, 0));
+        QCOMPARE(window->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(window->font().pixelSize(), 16);
+        // The design font does not leak into the child windows.
+        QCOMPARE(window->mdiArea()->font(), QApplication::font());
+        // The shared values start empty.
+        QCOMPARE(window->mapCount, quint16(0));
+        for (bool saved : window->savedOverlays)
+            QVERIFY(!saved);
+
+        window->showMaximized();
+        QVERIFY(window->isMaximized());
+        QVERIFY(window->close());
+        QTRY_VERIFY(Morvenland == nullptr);
+    }
+
+    void design_hiddenMapSuppliesTheFirstSharedExtent()
+    {
+        TMorvenland window;
+        QVERIFY(window.Map1);
+        QCOMPARE(window.findChild<TMap *>(QStringLiteral("Map1")), window.Map1);
+        QCOMPARE(window.Map1->size(), QSize(23, 21));
+        QVERIFY(window.Map1->isHidden());
+        QCOMPARE(window.Map1->Layers()->Count(), 0);
+        QCOMPARE(window.sharedExtent, window.Map1->Extent());
+    }
+
+    void cascadeOrigin_comesFromTheDesignedSizeNotTheMaximisedOne()
+    {
+        TMorvenland window;
+        const QSize screen = window.screen()->geometry().size();
+        // 405 pixels wide as designed: half of it is 202.
+        QCOMPARE(window.nextMapLeft, screen.width() / 2 - 202);
+        // 245 pixels of client area below a menu bar, plus nothing else
+        // before the window is shown.
+        const int halfHeight = screen.height() / 2 - window.nextMapTop;
+        QVERIFY2(halfHeight >= 245 / 2 && halfHeight <= (245 + 60) / 2, qPrintable(QString::number(halfHeight)));
+
+        window.showMaximized();
+        QCOMPARE(window.nextMapLeft, screen.width() / 2 - 202);
+    }
+
+    void menus_everyCaptionAsDesigned()
+    {
+        TMorvenland window;
+        // Menu name, item name, caption ("-" separator), checkable, checked.
+        const QStringList expected = {
+            "Ausgabe1||Ausgabe",
+            "Ausgabe1|Druckereinrichten1|Drucker einrichten...",
+            "Ausgabe1|Drucken1|Drucken...",
+            "Ausgabe1|b|-",
+            "Ausgabe1|Beenden|Beenden",
+            "Gehezu1||Auswahl",
+            "Gehezu1|Szenarios1|Szenario-Benutzeroberfläche",
+            "Gehezu1|Struktogramm1|Modell-Strukturdiagramm",
+            "Gehezu1|Buchinhalt1|Buchinhalt mit Abbildungsverweis",
+            "Karten||Karten",
+            "Karten|K_anordnen|Anordnen",
+            "Karten|N1|-",
+            "Karten|sync|Ausschnitt synchron [ ]",
+            "Karten|oView|Übersicht anzeigen [x]",
+            "Fenster||Fenster",
+            "Fenster|F_anordnen|Anordnen",
+            "Hilfe1||Hilfe",
+            "Hilfe1|HilfeThemen1|Hilfe-Themen",
+            "Hilfe1|AktivesFenster1|Aktives Fenster",
+            "Hilfe1|Menleiste1|Menüleiste",
+            "Hilfe1|N2|-",
+            "Hilfe1|info1|Info",
+        };
+        QStringList seen;
+        for (QAction *menuAction : window.menuBar()->actions()) {
+            QMenu *menu = menuAction->menu();
+            QVERIFY(menu);
+            seen << menu->objectName() + QStringLiteral("||") + menu->title();
+            for (QAction *item : menu->actions()) {
+                QString caption = item->isSeparator() ? QStringLiteral("-") : item->text();
+                if (item->isCheckable())
+                    caption += item->isChecked() ? QStringLiteral(" [x]") : QStringLiteral(" [ ]");
+                seen << menu->objectName() + QLatin1Char('|') + item->objectName() + QLatin1Char('|') + caption;
+            }
+        }
+        QCOMPARE(seen, expected);
+        // Each item is also a member of the window.
+        QCOMPARE(window.Drucken1->text(), QStringLiteral("Drucken..."));
+        QCOMPARE(window.info1->text(), QStringLiteral("Info"));
+        QCOMPARE(window.Fenster->title(), QStringLiteral("Fenster"));
+    }
+
+    void fensterMenu_listsTheChildWindows()
+    {
+        TMorvenland window;
+        window.show();
+        addNamedChild(window, QStringLiteral("Abb. 5.2.9 Bodenerosion"));
+        addNamedChild(window, QStringLiteral("Übersicht"));
+        emit window.Fenster->aboutToShow();
+        QStringList texts;
+        for (QAction *action : window.Fenster->actions()) {
+            if (!action->isSeparator())
+                texts << action->text();
+        }
+        QCOMPARE(texts, QStringList({"Anordnen", "&1 Abb. 5.2.9 Bodenerosion", "&2 Übersicht"}));
+    }
+
+    void drucken_minimisesTheActiveChild_data()
+    {
+        QTest::addColumn<QStringList>("children");
+        QTest::addColumn<int>("active");
+        QTest::newRow("no child window") << QStringList() << -1;
+        QTest::newRow("only the overview") << QStringList({"Übersicht"}) << 0;
+        QTest::newRow("three, the middle one active") << QStringList({"Abb. 1", "Abb. 2", "Buchinhalt"}) << 1;
+    }
+    void drucken_minimisesTheActiveChild()
+    {
+        QFETCH(QStringList, children);
+        QFETCH(int, active);
+        MessageRecorder messages;
+        TMorvenland window;
+        window.show();
+        QList<QMdiSubWindow *> subs;
+        for (const QString &title : children)
+            subs << addNamedChild(window, title);
+        if (active >= 0)
+            window.mdiArea()->setActiveSubWindow(subs.at(active));
+
+        window.Drucken1->trigger();
+
+        for (int i = 0; i < subs.size(); ++i)
+            QCOMPARE(subs.at(i)->isMinimized(), i == active);
+        QCOMPARE(window.childWindows().size(), children.size());
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void druckerEinrichten_setsUpTheKeptPrinter()
+    {
+        TMorvenland window;
+        window.show();
+        QVERIFY(window.printer());
+        QPointer<QWidget> shown;
+        for (int round = 0; round < 2; ++round) {
+            answerNextModal([&shown](QWidget *modal) {
+                shown = modal;
+                static_cast<QDialog *>(modal)->reject();
+            });
+            window.Druckereinrichten1->trigger();
+            QVERIFY(shown);
+        }
+        QCOMPARE(shown.data(), static_cast<QWidget *>(window.PrinterSetupDialog1));
+        QCOMPARE(shown->objectName(), QStringLiteral("PrinterSetupDialog1"));
+        QCOMPARE(window.PrinterSetupDialog1->printer(), window.printer());
+    }
+
+    void info_showsTheAboutBoxCreatedAtStartEachTime()
+    {
+        TMorvenland window;
+        window.show();
+        TInfo about;
+        Info = &about;
+        QStringList texts;
+        QList<QWidget *> shown;
+        for (int round = 0; round < 2; ++round) {
+            answerNextModal([&](QWidget *modal) {
+                shown << modal;
+                texts << modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+                QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+            });
+            window.info1->trigger();
+        }
+        Info = nullptr;
+        QCOMPARE(shown, QList<QWidget *>({&about, &about}));
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(0), texts.at(1));
+        QVERIFY(texts.at(0).contains(TInfo::credits().at(1)));
+        QVERIFY(!about.isVisible());
+    }
+
+    void backgroundClick_opensANewStartChooserEachTime()
+    {
+        TMorvenland window;
+        window.resize(800, 600);
+        window.show();
+        QWidget *background = window.mdiArea()->viewport();
+        QList<QPointer<QWidget>> choosers;
+        QStringList names;
+        auto answer = [&](QWidget *modal) {
+            choosers << modal;
+            names << modal->objectName();
+            static_cast<QDialog *>(modal)->reject();
+        };
+
+        answerNextModal(answer);
+        QTest::mouseClick(background, Qt::LeftButton, {}, QPoint(700, 500));
+        // That chooser has freed itself, so the next click must make another.
+        QTRY_VERIFY(choosers.size() == 1 && !choosers.at(0));
+        answerNextModal(answer);
+        QTest::mouseClick(background, Qt::LeftButton, {}, QPoint(650, 450));
+
+        QCOMPARE(names, QStringList({"GUI_open", "GUI_open"}));
+        QTRY_VERIFY(!choosers.at(1));
+
+        // A click inside a child window is not a click on the background.
+        QMdiSubWindow *child = addNamedChild(window, QStringLiteral("Abb. 1"));
+        child->setGeometry(0, 0, 200, 150);
+        answerNextModal(answer, 500);
+        QTest::mouseClick(child->widget(), Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::qWait(700);
+        QCOMPARE(choosers.size(), 2);
+    }
+
+    void beenden_closesTheWindowWithItsShutdown()
+    {
+        auto *window = new TMorvenland;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QPointer<TMorvenland> guard(window);
+        QVERIFY(QFileInfo::exists(m_session->sharedDir()));
+
+        window->Beenden->trigger();
+
+        QVERIFY(!QFileInfo::exists(m_session->sharedDir()));
+        QTRY_VERIFY(!guard);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
