@@ -278,16 +278,16 @@ void frame(QPainter &p, Kind kind, bool active)
     captionBar(p, QRect(0, 0, kWidth, 14),
                QStringLiteral("MORVEN - Landschaftsmodell Morvenland  [Beispieldaten]"), active, 11);
 
-    // Menu bar: the titles centred on the click areas that lie over them.
-    p.setFont(uiFont(12));
+    // Menu bar: each title centred on the click area that lies over it.
+    p.setFont(uiFont(11));
     const bool scenario = kind != Kind::None;
     for (const MenuTitle &m : kMenu) {
         const QString text = QString::fromUtf8(m.text);
         const bool enabled = scenario || text == QStringLiteral("Ausgangszustand");
-        const QRect r(m.area.left(), 16, m.area.width(), 20);
+        const QRect r(m.area.center().x() - 60, 16, 121, 20);
         drawText(p, r, Qt::AlignCenter, text, enabled && active);
     }
-    drawText(p, QRect(384, 16, 40, 20), Qt::AlignCenter, QStringLiteral("Hilfe"), active);
+    drawText(p, QRect(386, 16, 40, 20), Qt::AlignCenter, QStringLiteral("Hilfe"), active);
     p.setPen(kShadow);
     p.drawLine(0, 37, kWidth - 1, 37);
     p.setPen(kLight);
@@ -394,7 +394,7 @@ void scenarioPicture(QPainter &p, const FigureRasters &rasters, Kind kind, bool 
     const Text &t = texts[static_cast<int>(kind) - 1];
 
     // A second, inactive window peeks out behind the scenario window.
-    const QRect back = childWindow(p, QRect(700, 120, 316, 420), QStringLiteral("Protokoll"), false);
+    const QRect back = childWindow(p, QRect(792, 96, 224, 420), QStringLiteral("Protokoll"), false);
     p.fillRect(back, kWindow);
     p.setFont(uiFont(11));
     p.setPen(kDark);
