@@ -92,6 +92,7 @@ TBuchinhalt::TBuchinhalt(QWidget *parent)
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         treePalette.setColor(group, QPalette::Base, Qt::white);
         treePalette.setColor(group, QPalette::Text, Qt::black);
+        treePalette.setColor(group, QPalette::WindowText, Qt::black);
     }
     // The selection stays visible when the tree loses the focus.
     treePalette.setColor(QPalette::Inactive, QPalette::Highlight,
