@@ -65,9 +65,9 @@ const std::vector<FigureClass> kCritical = {
 };
 
 const std::vector<FigureClass> kEutrophication = {
-    {"sehr gering", 35, 120, 60},
-    {"gering", 150, 205, 110},
-    {"mittel", 255, 240, 120},
+    {"sehr gering", 235, 245, 215},
+    {"gering", 170, 215, 130},
+    {"mittel", 255, 225, 100},
     {"hoch", 245, 145, 45},
     {"sehr hoch", 195, 20, 20},
     {"kein Ackerland", 222, 222, 222},

@@ -152,158 +152,145 @@ FigureRasters::FigureRasters(const Landscape &land) : m_land(land)
     m_nitrateTWorst.assign(N, 0.0f);
     m_nitrateTBest.assign(N, 0.0f);
 
-    for (int r = 0; r < H; ++r) {
-        const double y = RegionGrid::cellY(r);
-        for (int c = 0; c < W; ++c) {
-            const int i = r * W + c;
-            if (!land.inside[i])
-                continue;
-            const double x = RegionGrid::cellX(c);
-            const std::int32_t parcel = land.parcel[i];
-            const std::uint8_t crop = land.crop[i];
+    forEachInside(land, [&](int i, double x, double y) {
+        const std::int32_t parcel = land.parcel[i];
+        const std::uint8_t crop = land.crop[i];
 
-            // Erosion factors of the universal soil loss equation.
-            m_r[i] = static_cast<float>(0.08 * land.precipitation[i] - 5.0);
-            m_k[i] = static_cast<float>(std::max(0.05, kOfSoil(land.soil[i]) + 0.12 * fbm(x / 1800.0, y / 1800.0, SeedFactors, 3)));
-            const double s = land.slope[i];
-            const double theta = std::atan(s / 100.0);
-            const double lambda = 60.0 + 200.0 * unit2(parcel, 7, SeedFactors);
-            const double m = s >= 5.0 ? 0.5 : (s >= 3.0 ? 0.4 : (s >= 1.0 ? 0.3 : 0.2));
-            const double sFactor = s < 9.0 ? 10.8 * std::sin(theta) + 0.03 : 16.8 * std::sin(theta) - 0.5;
-            m_ls[i] = static_cast<float>(std::pow(lambda / 22.13, m) * sFactor);
+        // Erosion factors of the universal soil loss equation.
+        m_r[i] = static_cast<float>(0.08 * land.precipitation[i] - 5.0);
+        m_k[i] = static_cast<float>(std::max(0.05, kOfSoil(land.soil[i]) + 0.12 * fbm(x / 1800.0, y / 1800.0, SeedFactors, 3)));
+        const double s = land.slope[i];
+        const double theta = std::atan(s / 100.0);
+        const double lambda = 60.0 + 200.0 * unit2(parcel, 7, SeedFactors);
+        const double m = s >= 5.0 ? 0.5 : (s >= 3.0 ? 0.4 : (s >= 1.0 ? 0.3 : 0.2));
+        const double sFactor = s < 9.0 ? 10.8 * std::sin(theta) + 0.03 : 16.8 * std::sin(theta) - 0.5;
+        m_ls[i] = static_cast<float>(std::pow(lambda / 22.13, m) * sFactor);
 
-            // Percolation: precipitation less evaporation of the land cover, shifted by the soil's storage.
-            double evaporation = 470;
-            switch (land.landUse[i]) {
-            case UseGruenland: evaporation = 500; break;
-            case UseObst: evaporation = 490; break;
-            case UseLaubwald: evaporation = 545; break;
-            case UseNadelwald: evaporation = 585; break;
-            case UseSiedlung: evaporation = 330; break;
-            case UseWasser: evaporation = 600; break;
-            default: break;
-            }
-            m_perc[i] = static_cast<float>(std::max(60.0, land.precipitation[i] - evaporation - fieldCapacityShift(land.soil[i])
-                                                                + 25.0 * fbm(x / 2500.0, y / 2500.0, SeedFactors + 1, 2)));
-
-            if (!farmland(i))
-                continue;
-            const double variation = 0.8 + 0.45 * unit2(parcel, 8, SeedFactors);
-            const double cBase = cFactor(crop) * variation;
-            m_cNoMulch[i] = static_cast<float>(cBase);
-            const double mulchChance = rowCrop(crop) ? 0.33 : (crop == CropGruenland || crop == CropBrache ? 0.0 : 0.07);
-            m_mulch[i] = arable(i) && unit2(parcel, 9, SeedMulch) < mulchChance;
-            const double mulchFactor = rowCrop(crop) ? 0.35 : 0.6;
-            m_c[i] = static_cast<float>(m_mulch[i] ? cBase * mulchFactor : cBase);
-
-            double cAverage = 0.0;
-            for (int year = 1; year <= 5; ++year)
-                cAverage += cFactor(cropOfParcel(land, i, year)) * variation;
-            cAverage /= 5.0;
-
-            const double rkls = m_r[i] * m_k[i] * m_ls[i];
-            m_lossNone[i] = static_cast<float>(rkls * cBase);
-            m_lossBase[i] = static_cast<float>(rkls * m_c[i]);
-            m_lossAverage[i] = static_cast<float>(rkls * cAverage);
-            // Mulch sowing on every critical field in the cultivation scenario.
-            const bool critical = arable(i) && m_lossBase[i] > 7.5f;
-            m_mulchT[i] = m_mulch[i] || critical;
-            // Row crops are sown into mulch entirely; on cereal fields only the steeper part is.
-            // Fields close to the limit get mulch on their steepest strips.
-            const bool nearLimit = arable(i) && !critical && m_lossBase[i] > 5.0f;
-            double cT = m_c[i];
-            if (critical)
-                cT = cBase * (rowCrop(crop) ? 0.22 : 0.3 + 0.6 * unit2(parcel, 16, SeedMulch));
-            else if (nearLimit)
-                cT = m_c[i] * 0.85;
-            m_lossT[i] = static_cast<float>(rkls * cT);
-
-            // Nitrogen: organic manure scales with the livestock density around.
-            const double stock = std::max(0.15, static_cast<double>(land.livestock[i]));
-            const double farmVariation = 0.8 + 0.4 * unit2(parcel, 10, SeedNitrogen);
-            double organic, mineral, uptake;
-            nitrogenOf(crop, organic, mineral, uptake);
-            organic *= stock * farmVariation;
-            m_orgN[i] = static_cast<float>(organic);
-            double organic5 = 0.0;
-            for (int year = 1; year <= 5; ++year) {
-                double o, mi, up;
-                nitrogenOf(cropOfParcel(land, i, year), o, mi, up);
-                organic5 += o * stock * farmVariation;
-            }
-            m_orgN5[i] = static_cast<float>(organic5);
-            const double noise = 12.0 * fbm(x / 1500.0, y / 1500.0, SeedNitrogen, 2);
-            const double surplus = mineral + 0.7 * organic + 20.0 - uptake + noise;
-            m_minN[i] = static_cast<float>(mineral);
-            m_surplus[i] = static_cast<float>(surplus);
-            // A tax on mineral nitrogen: less fertiliser, most where much was spread.
-            const double cut = 0.10 + 0.14 * smoothstep(30.0, 120.0, surplus) + 0.04 * unit2(parcel, 11, SeedNitrogen);
-            const double mineralTax = mineral * (1.0 - cut);
-            m_minNTax[i] = static_cast<float>(mineralTax);
-            m_surplusTax[i] = static_cast<float>(mineralTax + 0.7 * organic + 20.0 - 0.985 * uptake + noise);
-
-            // Nitrate in the percolating water, mg NO3 per litre.
-            const double perc = std::max(80.0, static_cast<double>(m_perc[i]));
-            auto nitrate = [&](double surplusValue, double share, double base) {
-                return (std::max(0.0, surplusValue) * share + base) * 443.0 / perc;
-            };
-            m_nitrateWorst[i] = static_cast<float>(nitrate(surplus, 0.65, 8.0));
-            m_nitrateBest[i] = static_cast<float>(nitrate(surplus, 0.38, 4.0));
-            m_nitrateTaxWorst[i] = static_cast<float>(nitrate(m_surplusTax[i], 0.65, 8.0));
-            // Catch crops under mulch sowing hold back part of the autumn nitrate.
-            const double hold = m_mulchT[i] ? 0.72 : 1.0;
-            m_nitrateTWorst[i] = static_cast<float>(nitrate(surplus, 0.65 * hold, 8.0));
-            m_nitrateTBest[i] = static_cast<float>(nitrate(surplus, 0.38 * hold, 4.0));
+        // Percolation: precipitation less evaporation of the land cover, shifted by the soil's storage.
+        double evaporation = 470;
+        switch (land.landUse[i]) {
+        case UseGruenland: evaporation = 500; break;
+        case UseObst: evaporation = 490; break;
+        case UseLaubwald: evaporation = 545; break;
+        case UseNadelwald: evaporation = 585; break;
+        case UseSiedlung: evaporation = 330; break;
+        case UseWasser: evaporation = 600; break;
+        default: break;
         }
-    }
+        m_perc[i] = static_cast<float>(std::max(60.0, land.precipitation[i] - evaporation - fieldCapacityShift(land.soil[i])
+                                                            + 25.0 * fbm(x / 2500.0, y / 2500.0, SeedFactors + 1, 2)));
+
+        if (!farmland(i))
+            return;
+        const double variation = 0.8 + 0.45 * unit2(parcel, 8, SeedFactors);
+        const double cBase = cFactor(crop) * variation;
+        m_cNoMulch[i] = static_cast<float>(cBase);
+        const double mulchChance = rowCrop(crop) ? 0.33 : (crop == CropGruenland || crop == CropBrache ? 0.0 : 0.07);
+        m_mulch[i] = arable(i) && unit2(parcel, 9, SeedMulch) < mulchChance;
+        const double mulchFactor = rowCrop(crop) ? 0.35 : 0.6;
+        m_c[i] = static_cast<float>(m_mulch[i] ? cBase * mulchFactor : cBase);
+
+        double cAverage = 0.0;
+        for (int year = 1; year <= 5; ++year)
+            cAverage += cFactor(cropOfParcel(land, i, year)) * variation;
+        cAverage /= 5.0;
+
+        const double rkls = m_r[i] * m_k[i] * m_ls[i];
+        m_lossNone[i] = static_cast<float>(rkls * cBase);
+        m_lossBase[i] = static_cast<float>(rkls * m_c[i]);
+        m_lossAverage[i] = static_cast<float>(rkls * cAverage);
+        // Mulch sowing on every critical field in the cultivation scenario.
+        const bool critical = arable(i) && m_lossBase[i] > 7.5f;
+        m_mulchT[i] = m_mulch[i] || critical;
+        // Row crops are sown into mulch entirely; on cereal fields only the steeper part is.
+        // Fields close to the limit get mulch on their steepest strips.
+        const bool nearLimit = arable(i) && !critical && m_lossBase[i] > 5.0f;
+        double cT = m_c[i];
+        if (critical)
+            cT = cBase * (rowCrop(crop) ? 0.22 : 0.3 + 0.6 * unit2(parcel, 16, SeedMulch));
+        else if (nearLimit)
+            cT = m_c[i] * 0.85;
+        m_lossT[i] = static_cast<float>(rkls * cT);
+
+        // Nitrogen: organic manure scales with the livestock density around.
+        const double stock = std::max(0.15, static_cast<double>(land.livestock[i]));
+        const double farmVariation = 0.8 + 0.4 * unit2(parcel, 10, SeedNitrogen);
+        double organic, mineral, uptake;
+        nitrogenOf(crop, organic, mineral, uptake);
+        organic *= stock * farmVariation;
+        m_orgN[i] = static_cast<float>(organic);
+        double organic5 = 0.0;
+        for (int year = 1; year <= 5; ++year) {
+            double o, mi, up;
+            nitrogenOf(cropOfParcel(land, i, year), o, mi, up);
+            organic5 += o * stock * farmVariation;
+        }
+        m_orgN5[i] = static_cast<float>(organic5);
+        const double noise = 12.0 * fbm(x / 1500.0, y / 1500.0, SeedNitrogen, 2);
+        const double surplus = mineral + 0.7 * organic + 20.0 - uptake + noise;
+        m_minN[i] = static_cast<float>(mineral);
+        m_surplus[i] = static_cast<float>(surplus);
+        // A tax on mineral nitrogen: less fertiliser, most where much was spread.
+        const double cut = 0.10 + 0.14 * smoothstep(30.0, 120.0, surplus) + 0.04 * unit2(parcel, 11, SeedNitrogen);
+        const double mineralTax = mineral * (1.0 - cut);
+        m_minNTax[i] = static_cast<float>(mineralTax);
+        m_surplusTax[i] = static_cast<float>(mineralTax + 0.7 * organic + 20.0 - 0.985 * uptake + noise);
+
+        // Nitrate in the percolating water, mg NO3 per litre.
+        const double perc = std::max(80.0, static_cast<double>(m_perc[i]));
+        auto nitrate = [&](double surplusValue, double share, double base) {
+            return (std::max(0.0, surplusValue) * share + base) * 443.0 / perc;
+        };
+        m_nitrateWorst[i] = static_cast<float>(nitrate(surplus, 0.65, 8.0));
+        m_nitrateBest[i] = static_cast<float>(nitrate(surplus, 0.38, 4.0));
+        m_nitrateTaxWorst[i] = static_cast<float>(nitrate(m_surplusTax[i], 0.65, 8.0));
+        // Catch crops under mulch sowing hold back part of the autumn nitrate.
+        const double hold = m_mulchT[i] ? 0.72 : 1.0;
+        m_nitrateTWorst[i] = static_cast<float>(nitrate(surplus, 0.65 * hold, 8.0));
+        m_nitrateTBest[i] = static_cast<float>(nitrate(surplus, 0.38 * hold, 4.0));
+    });
 
     // Biotopes of the open land.
     m_biotope.assign(N, 0);
-    for (int r = 0; r < H; ++r) {
-        const double y = RegionGrid::cellY(r);
-        for (int c = 0; c < W; ++c) {
-            const int i = r * W + c;
-            if (!land.inside[i])
-                continue;
-            if (!farmland(i)) {
-                m_biotope[i] = 7;
-                continue;
-            }
-            const double x = RegionGrid::cellX(c);
-            const std::int32_t parcel = land.parcel[i];
-            std::uint8_t b = 6;
-            const double south = std::cos((land.aspect[i] - 180.0) * kPi / 180.0);
-            if (land.riverDistance[i] < 1.0 && fbm(x / 500.0, y / 500.0, SeedBiotope, 2) > -0.25)
-                b = 5;
-            else if (land.landUse[i] == UseGruenland && land.riverDistance[i] < 600.0 && land.slope[i] < 4.0
-                     && fbm(x / 700.0, y / 700.0, SeedBiotope + 1, 3) > 0.02)
-                b = 2;
-            else if (land.slope[i] > 7.0 && south > 0.3 && land.zone[i] == 2
-                     && fbm(x / 600.0, y / 600.0, SeedBiotope + 2, 2) > -0.15)
-                b = 3;
-            else if (land.landUse[i] == UseObst && unit2(parcel, 12, SeedBiotope) < 0.65)
-                b = 4;
-            else if (fbm(x / 350.0, y / 350.0, SeedBiotope + 3, 2) > 0.48)
-                b = 1;
-            else {
-                // Hedges along some field boundaries.
-                for (int k = 0; k < 2 && b == 6; ++k) {
-                    const int cc = c + (k == 0 ? 1 : 0);
-                    const int rr = r + (k == 1 ? 1 : 0);
-                    if (cc >= W || rr >= H)
-                        continue;
-                    const std::int32_t other = land.parcel[rr * W + cc];
-                    if (other == parcel)
-                        continue;
-                    const std::int32_t lo = std::min(other, parcel), hi = std::max(other, parcel);
-                    const double share = land.zone[i] == 1 ? 0.08 : (land.zone[i] == 2 ? 0.06 : 0.025);
-                    if (unit2(lo, hi, SeedBiotope + 4) < share)
-                        b = 1;
-                }
-            }
-            m_biotope[i] = b;
+    forEachInside(land, [&](int i, double x, double y) {
+        if (!farmland(i)) {
+            m_biotope[i] = 7;
+            return;
         }
-    }
+        const std::int32_t parcel = land.parcel[i];
+        std::uint8_t b = 6;
+        const double south = std::cos((land.aspect[i] - 180.0) * kPi / 180.0);
+        if (land.riverDistance[i] < 1.0 && fbm(x / 500.0, y / 500.0, SeedBiotope, 2) > -0.25)
+            b = 5;
+        else if (land.landUse[i] == UseGruenland && land.riverDistance[i] < 600.0 && land.slope[i] < 4.0
+                 && fbm(x / 700.0, y / 700.0, SeedBiotope + 1, 3) > 0.02)
+            b = 2;
+        else if (land.slope[i] > 7.0 && south > 0.3 && land.zone[i] == 2
+                 && fbm(x / 600.0, y / 600.0, SeedBiotope + 2, 2) > -0.15)
+            b = 3;
+        else if (land.landUse[i] == UseObst && unit2(parcel, 12, SeedBiotope) < 0.65)
+            b = 4;
+        else if (fbm(x / 350.0, y / 350.0, SeedBiotope + 3, 2) > 0.48)
+            b = 1;
+        else {
+            // Hedges along some field boundaries.
+            const int c = i % W, r = i / W;
+            for (int k = 0; k < 2 && b == 6; ++k) {
+                const int cc = c + (k == 0 ? 1 : 0);
+                const int rr = r + (k == 1 ? 1 : 0);
+                if (cc >= W || rr >= H)
+                    continue;
+                const std::int32_t other = land.parcel[rr * W + cc];
+                if (other == parcel)
+                    continue;
+                const std::int32_t lo = std::min(other, parcel), hi = std::max(other, parcel);
+                const double share = land.zone[i] == 1 ? 0.08 : (land.zone[i] == 2 ? 0.06 : 0.025);
+                if (unit2(lo, hi, SeedBiotope + 4) < share)
+                    b = 1;
+            }
+        }
+        m_biotope[i] = b;
+    });
 
     // Biotope development areas: fields mostly on (Para-)Rendzina facing south-east to south-west.
     std::unordered_map<std::int32_t, std::pair<int, int>> share; // parcel: cells, suitable cells

@@ -342,13 +342,13 @@ void makeDistricts(Landscape &land)
     const char *names[] = {"Kreis Lörnau | Kreis Morvenried", "Kreis Morvenried | Kreis Vantorf",
                            "Kreis Vantorf | Kreis Lörnau"};
     for (int i = 0; i < 3; ++i) {
-        const double a = angles[i] * kPi / 180.0;
+        const double a = std::atan2(std::sin(angles[i] * kPi / 180.0), std::cos(angles[i] * kPi / 180.0));
         // The outline point in that direction, seen from the centre.
         Pt end = land.outline.front();
         double best = 1e300;
         for (const Pt &p : land.outline) {
             const double pa = std::atan2(p.y - centre.y, p.x - centre.x);
-            double diff = std::fabs(pa - a);
+            double diff = std::fabs(pa - a); // both in (-pi, pi]
             diff = std::min(diff, 2.0 * kPi - diff);
             if (diff < best) {
                 best = diff;
@@ -469,22 +469,15 @@ void makeForest(Landscape &land, const std::vector<unsigned char> &settled)
     std::vector<float> field(RegionGrid::cells, -10.0f);
     std::vector<float> values;
     values.reserve(RegionGrid::cells);
-    for (int r = 0; r < H; ++r) {
-        const double y = RegionGrid::cellY(r);
-        for (int c = 0; c < W; ++c) {
-            const int i = idx(c, r);
-            if (!land.inside[i])
-                continue;
-            const double x = RegionGrid::cellX(c);
-            double f = fbm(x / 3800.0, y / 3800.0, SeedForest, 5, 0.5);
-            f += 0.022 * (land.slope[i] - 7.0);
-            f += 0.16 * (land.zone[i] == 2) + 0.05 * (land.zone[i] == 1) - 0.22 * (land.zone[i] == 0);
-            f -= 0.35 * std::exp(-nearSettlement[i] / 450.0);
-            f -= 0.25 * std::exp(-land.mainRiverDistance[i] / 400.0);
-            field[i] = static_cast<float>(f);
-            values.push_back(static_cast<float>(f));
-        }
-    }
+    forEachInside(land, [&](int i, double x, double y) {
+        double f = fbm(x / 3800.0, y / 3800.0, SeedForest, 5, 0.5);
+        f += 0.022 * (land.slope[i] - 7.0);
+        f += 0.16 * (land.zone[i] == 2) + 0.05 * (land.zone[i] == 1) - 0.22 * (land.zone[i] == 0);
+        f -= 0.35 * std::exp(-nearSettlement[i] / 450.0);
+        f -= 0.25 * std::exp(-land.mainRiverDistance[i] / 400.0);
+        field[i] = static_cast<float>(f);
+        values.push_back(static_cast<float>(f));
+    });
     // A quarter of the region is forest.
     std::vector<float> sorted = values;
     std::nth_element(sorted.begin(), sorted.begin() + sorted.size() * 3 / 4, sorted.end());
@@ -618,48 +611,41 @@ void makeLandUse(Landscape &land, const std::vector<unsigned char> &settled,
     for (const Place &p : land.places)
         markLine(villages, {p.pos, p.pos});
     const std::vector<float> toVillage = distanceFrom(villages);
-    for (int r = 0; r < H; ++r) {
-        const double y = RegionGrid::cellY(r);
-        for (int c = 0; c < W; ++c) {
-            const int i = idx(c, r);
-            if (!land.inside[i])
-                continue;
-            const double x = RegionGrid::cellX(c);
-            if (water[i]) {
-                land.landUse[i] = UseWasser;
-                continue;
-            }
-            if (settled[i]) {
-                land.landUse[i] = UseSiedlung;
-                continue;
-            }
-            if (forest[i]) {
-                const double v = fbm(x / 5000.0, y / 5000.0, SeedForest + 3, 3) + 0.1 * (land.zone[i] == 2)
-                               + 0.25 * fbm(x / 600.0, y / 600.0, SeedForest + 4, 2);
-                land.landUse[i] = v > 0.05 ? UseNadelwald : UseLaubwald;
-                continue;
-            }
-            const std::int32_t id = land.parcel[i];
-            const double u1 = unit2(id, 1, SeedUse);
-            const double u2 = unit2(id, 2, SeedUse);
-            const double valley = land.mainRiverDistance[i] < 380.0 + 200.0 * fbm(x / 900.0, y / 900.0, SeedUse, 2)
-                                  ? 1.0 : 0.0;
-            const double steep = smoothstep(7.0, 16.0, land.slope[i]);
-            double grass = 0.10 + 0.55 * valley + 0.45 * steep + 0.12 * (land.zone[i] == 1)
-                         - 0.06 * (land.zone[i] == 0) + 0.08 * fbm(x / 7000.0, y / 7000.0, SeedUse + 1, 2);
-            if (land.riverDistance[i] < 120.0)
-                grass += 0.3;
-            const double southern = std::cos((land.aspect[i] - 180.0) * kPi / 180.0);
-            const double orchard = toVillage[i] < 1100.0 && toVillage[i] > 250.0 && land.slope[i] > 3.0
-                                   ? 0.22 + 0.12 * southern : 0.0;
-            if (u2 < orchard)
-                land.landUse[i] = UseObst;
-            else if (u1 < grass)
-                land.landUse[i] = UseGruenland;
-            else
-                land.landUse[i] = UseAcker;
+    forEachInside(land, [&](int i, double x, double y) {
+        if (water[i]) {
+            land.landUse[i] = UseWasser;
+            return;
         }
-    }
+        if (settled[i]) {
+            land.landUse[i] = UseSiedlung;
+            return;
+        }
+        if (forest[i]) {
+            const double v = fbm(x / 5000.0, y / 5000.0, SeedForest + 3, 3) + 0.1 * (land.zone[i] == 2)
+                           + 0.25 * fbm(x / 600.0, y / 600.0, SeedForest + 4, 2);
+            land.landUse[i] = v > 0.05 ? UseNadelwald : UseLaubwald;
+            return;
+        }
+        const std::int32_t id = land.parcel[i];
+        const double u1 = unit2(id, 1, SeedUse);
+        const double u2 = unit2(id, 2, SeedUse);
+        const double valley = land.mainRiverDistance[i] < 380.0 + 200.0 * fbm(x / 900.0, y / 900.0, SeedUse, 2)
+                              ? 1.0 : 0.0;
+        const double steep = smoothstep(7.0, 16.0, land.slope[i]);
+        double grass = 0.10 + 0.55 * valley + 0.45 * steep + 0.12 * (land.zone[i] == 1)
+                     - 0.06 * (land.zone[i] == 0) + 0.08 * fbm(x / 7000.0, y / 7000.0, SeedUse + 1, 2);
+        if (land.riverDistance[i] < 120.0)
+            grass += 0.3;
+        const double southern = std::cos((land.aspect[i] - 180.0) * kPi / 180.0);
+        const double orchard = toVillage[i] < 1100.0 && toVillage[i] > 250.0 && land.slope[i] > 3.0
+                               ? 0.22 + 0.12 * southern : 0.0;
+        if (u2 < orchard)
+            land.landUse[i] = UseObst;
+        else if (u1 < grass)
+            land.landUse[i] = UseGruenland;
+        else
+            land.landUse[i] = UseAcker;
+    });
 }
 
 void makeLivestock(Landscape &land)

@@ -106,6 +106,21 @@ struct Landscape
 
 Landscape buildLandscape();
 
+// Calls f(index, x, y) for every cell inside the region, row by row; x and y
+// are the cell's centre.
+template <typename F>
+void forEachInside(const Landscape &land, F f)
+{
+    for (int r = 0; r < RegionGrid::rows; ++r) {
+        const double y = RegionGrid::cellY(r);
+        for (int c = 0; c < RegionGrid::cols; ++c) {
+            const int i = r * RegionGrid::cols + c;
+            if (land.inside[i])
+                f(i, RegionGrid::cellX(c), y);
+        }
+    }
+}
+
 // The crop a parcel grows in a year (0 = the baseline year); used for the
 // crop map and the five-year averages.
 Crop cropOfParcel(const Landscape &land, int index, int year);
