@@ -3,6 +3,7 @@
 #include "MainMenuTable.h"
 #include "TMorvenland.h"
 #include "TestSupport.h"
+#include "WorkingDir.h"
 
 #include <QAction>
 #include <QMenu>
@@ -51,9 +52,22 @@ private slots:
         QCOMPARE(DataPaths::withTrailingSlash(QStringLiteral("/opt/gelvo")), QStringLiteral("/opt/gelvo/"));
     }
 
+    void programDir_inTheRootDirectory_oneSlashBeforeData()
+    {
+        DataPaths::setProgramDir(QStringLiteral("/"));
+        QCOMPARE(DataPaths::programDir(), QStringLiteral("/"));
+        const QString path = DataPaths::dataPath(QStringLiteral("data\\shapes\\mapextnt.shp"));
+        QVERIFY2(path.startsWith(QStringLiteral("/")) && !path.startsWith(QStringLiteral("//")), qPrintable(path));
+        QVERIFY2(path.endsWith(QStringLiteral("/mapextnt.shp"), Qt::CaseInsensitive), qPrintable(path));
+        DataPaths::setProgramDir(QString());
+    }
+
     void mainMenu_captionsAsDesigned()
     {
+        QTemporaryDir base;
+        WorkingDir::setBaseDir(base.path());
         TMorvenland window;
+        WorkingDir::setBaseDir(QString());
         QStringList seen;
         for (QAction *menuAction : window.menuBar()->actions()) {
             QMenu *menu = menuAction->menu();
