@@ -1,5 +1,7 @@
 #include "DiagramPicture.h"
 
+#include "Fonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,9 +14,7 @@ const QColor kBlack(0, 0, 0);
 
 QFont labelFont()
 {
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(15);
-    return font;
+    return Fonts::design(QStringLiteral("Times New Roman"), 15);
 }
 
 QFont headingFont()

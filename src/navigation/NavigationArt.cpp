@@ -1,5 +1,7 @@
 #include "NavigationArt.h"
 
+#include "Fonts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -179,10 +181,7 @@ void paintOutline(QPainter &p, bool greyed, int digit)
         p.drawLine(QPointF(17.5, y), QPointF(digit ? 21 : 28, y));
     }
     if (digit) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(16);
-        font.setBold(true);
-        p.setFont(font);
+        p.setFont(Fonts::design(QStringLiteral("Arial"), 16, true));
         p.setPen(QColor(0, 0, 255));
         p.drawText(QRectF(19, 0, 13, 32), Qt::AlignCenter, QString::number(digit));
     }
@@ -192,9 +191,6 @@ void paintButton(QPainter &painter, int glyph)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     switch (static_cast<NavigationArt::ButtonGlyph>(glyph)) {
-    case NavigationArt::ButtonGlyph::ShowFigure:
-        paintFigureMap(painter, 32);
-        break;
     case NavigationArt::ButtonGlyph::FigureText:
         paintTextPage(painter);
         break;
@@ -319,9 +315,7 @@ void NavigationArt::paintLogo(QPainter &painter, const QRectF &target)
         painter.drawLine(QPointF(10, 10 + i * 15), QPointF(70, 10 + i * 15));
     }
 
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(34);
-    font.setBold(true);
+    QFont font = Fonts::design(QStringLiteral("Times New Roman"), 34, true);
     font.setItalic(true);
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255));

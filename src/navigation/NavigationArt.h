@@ -25,8 +25,9 @@ public:
     enum class NodePicture { ClosedBook = 0, OpenBook = 1, FigureMap = 2 };
     static QIcon nodeIcon(NodePicture picture);
 
-    // Button glyphs of the contents browser.
-    enum class ButtonGlyph { ShowFigure, FigureText, Collapse, Level1, Level2, Level3 };
+    // Button glyphs of the contents browser (its view button shows the
+    // program's emblem).
+    enum class ButtonGlyph { FigureText, Collapse, Level1, Level2, Level3 };
     static QIcon buttonIcon(ButtonGlyph glyph);
 
     // The program's logo, drawn into `target`.

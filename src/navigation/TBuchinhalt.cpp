@@ -3,6 +3,8 @@
 #include "BookContents.h"
 #include "Cp1252.h"
 #include "DataPaths.h"
+#include "Emblem.h"
+#include "Fonts.h"
 #include "Messages.h"
 #include "NavigationArt.h"
 #include "SingleWindow.h"
@@ -62,9 +64,7 @@ TBuchinhalt::TBuchinhalt(QWidget *parent)
 {
     setObjectName(QStringLiteral("Buchinhalt"));
     setWindowTitle(QStringLiteral("Buchinhalt"));
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(11);
-    setFont(formFont);
+    setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 11));
     QPalette formPalette = palette();
     formPalette.setColor(QPalette::WindowText, QColor(128, 0, 0)); // maroon
     setPalette(formPalette);
@@ -85,9 +85,7 @@ TBuchinhalt::TBuchinhalt(QWidget *parent)
     TreeView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     TreeView1->header()->setStretchLastSection(false);
     TreeView1->setAccessibleName(QStringLiteral("Inhaltsverzeichnis"));
-    QFont treeFont(QStringLiteral("Arial"));
-    treeFont.setPixelSize(13);
-    TreeView1->setFont(treeFont);
+    TreeView1->setFont(Fonts::design(QStringLiteral("Arial"), 13));
     QPalette treePalette = TreeView1->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         treePalette.setColor(group, QPalette::Base, Qt::white);
@@ -102,17 +100,17 @@ TBuchinhalt::TBuchinhalt(QWidget *parent)
     TreeView1->setPalette(treePalette);
     buildTree();
 
-    BitBtn1 = glyphButton("BitBtn1", int(NavigationArt::ButtonGlyph::ShowFigure),
-                          QStringLiteral("Abbildung anzeigen"));
-    TextBtn = glyphButton("TextBtn", int(NavigationArt::ButtonGlyph::FigureText),
+    // The view button shows the program's emblem, as the about box does.
+    BitBtn1 = glyphButton("BitBtn1", QIcon(Emblem::pixmap()), QStringLiteral("Abbildung anzeigen"));
+    TextBtn = glyphButton("TextBtn", NavigationArt::buttonIcon(NavigationArt::ButtonGlyph::FigureText),
                           QStringLiteral("Textinformation zur Abbildung"));
-    minBtn = glyphButton("minBtn", int(NavigationArt::ButtonGlyph::Collapse),
+    minBtn = glyphButton("minBtn", NavigationArt::buttonIcon(NavigationArt::ButtonGlyph::Collapse),
                          QStringLiteral("Alles zuklappen"));
-    stufe1Btn = glyphButton("stufe1Btn", int(NavigationArt::ButtonGlyph::Level1),
+    stufe1Btn = glyphButton("stufe1Btn", NavigationArt::buttonIcon(NavigationArt::ButtonGlyph::Level1),
                             QStringLiteral("Gliederung bis Stufe 1: Kapitel"));
-    stufe2Btn = glyphButton("stufe2Btn", int(NavigationArt::ButtonGlyph::Level2),
+    stufe2Btn = glyphButton("stufe2Btn", NavigationArt::buttonIcon(NavigationArt::ButtonGlyph::Level2),
                             QStringLiteral("Gliederung bis Stufe 2: Abschnitte"));
-    stufe3Btn = glyphButton("stufe3Btn", int(NavigationArt::ButtonGlyph::Level3),
+    stufe3Btn = glyphButton("stufe3Btn", NavigationArt::buttonIcon(NavigationArt::ButtonGlyph::Level3),
                             QStringLiteral("Gliederung vollständig: alle Abbildungen"));
 
     Image1 = new LogoView(this);
@@ -158,11 +156,11 @@ QSize TBuchinhalt::sizeHint() const
     return QSize(kClientWidth, kClientHeight);
 }
 
-QPushButton *TBuchinhalt::glyphButton(const char *name, int glyph, const QString &toolTip)
+QPushButton *TBuchinhalt::glyphButton(const char *name, const QIcon &glyph, const QString &toolTip)
 {
     auto *button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(NavigationArt::buttonIcon(static_cast<NavigationArt::ButtonGlyph>(glyph)));
+    button->setIcon(glyph);
     button->setIconSize(QSize(32, 32));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);

@@ -63,7 +63,7 @@ private:
     void FormCreate();
     void FormClose();
     void buildTree();
-    QPushButton *glyphButton(const char *name, int glyph, const QString &toolTip);
+    QPushButton *glyphButton(const char *name, const QIcon &glyph, const QString &toolTip);
     void layoutControls();
 };
 

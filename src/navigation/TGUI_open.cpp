@@ -1,6 +1,7 @@
 #include "TGUI_open.h"
 
 #include "BookData.h"
+#include "Fonts.h"
 #include "IntroText.h"
 #include "NavigationArt.h"
 #include "RichEditSearch.h"
@@ -21,10 +22,7 @@ namespace {
 
 QFont sansSerif(int pixelSize, bool bold)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+    return Fonts::design(QStringLiteral("MS Sans Serif"), pixelSize, bold);
 }
 
 // A borderless text box on the dialog's button-face colour.

@@ -3,6 +3,7 @@
 #include "ClickArea.h"
 #include "DiagramPicture.h"
 #include "DiagramTable.h"
+#include "Fonts.h"
 #include "SingleWindow.h"
 #include "TMorvenland.h"
 #include "TPictView.h"
@@ -18,9 +19,7 @@ TStruktogramm::TStruktogramm(QWidget *parent)
     setObjectName(QStringLiteral("Struktogramm"));
     setWindowTitle(QStringLiteral("Struktogramm"));
     setFixedSize(DiagramTable::Width, DiagramTable::Height);
-    QFont formFont(QStringLiteral("MS Sans Serif"));
-    formFont.setPixelSize(10);
-    setFont(formFont);
+    setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 10));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
