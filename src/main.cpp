@@ -2,7 +2,13 @@
 #include "Fonts.h"
 #include "TGUI_open.h"
 #include "TInfo.h"
+#include "TAuswDlg.h"
 #include "TMorvenland.h"
+#include "TNeuDlg.h"
+#include "Toeffdlg.h"
+#include "TfDlg.h"
+#include "TpDlg.h"
+#include "TtDlg.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -36,7 +42,14 @@ int main(int argc, char *argv[])
 
     // 3. The windows made once, owned by the application, in this order:
     //    the new and open scenario dialogs NeuDlg, oeffdlg;
-    //    the preset dialogs AuswDlg, pDlg, fDlg, tDlg;
+    //    the preset dialogs AuswDlg, pDlg, fDlg, tDlg (they keep what the
+    //    reader entered until the end and go with the main window);
+    NeuDlg = new TNeuDlg(mainWindow);
+    oeffdlg = new Toeffdlg(mainWindow);
+    AuswDlg = new TAuswDlg(mainWindow);
+    pDlg = new TpDlg(mainWindow);
+    fDlg = new TfDlg(mainWindow);
+    tDlg = new TtDlg(mainWindow);
     //    the overview window x_View (a child window that reads its layers
     //    from the working directory, so it comes after the main window);
 
