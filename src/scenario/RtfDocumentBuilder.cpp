@@ -57,6 +57,15 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
     , m_cursor(document)
 {
     m_cursor.movePosition(QTextCursor::End);
+    // One edit block for the whole document: cursors then neither lay out
+    // the text they insert nor report every single change.
+    m_cursor.beginEditBlock();
+}
+
+RtfDocumentBuilder::~RtfDocumentBuilder()
+{
+    if (!m_finished)
+        m_cursor.endEditBlock();
 }
 
 void RtfDocumentBuilder::addParagraph(RtfParagraph &&paragraph)
@@ -68,7 +77,7 @@ void RtfDocumentBuilder::addParagraph(RtfParagraph &&paragraph)
         paragraph.format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         m_pageBreakNext = false;
     }
-    writeParagraph(m_cursor, paragraph, m_reuseBlock);
+    writeParagraph(m_cursor, paragraph, m_reuseBlock, true);
     m_reuseBlock = false;
 }
 
@@ -116,17 +125,22 @@ void RtfDocumentBuilder::closePendingRow()
 
 void RtfDocumentBuilder::finish()
 {
+    if (m_finished)
+        return;
     closePendingRow();
     if (!m_rows.empty())
         writeTable();
+    m_cursor.endEditBlock();
+    m_finished = true;
 }
 
 void RtfDocumentBuilder::writeParagraph(QTextCursor &cursor, const RtfParagraph &paragraph,
-                                        bool reuseBlock)
+                                        bool reuseBlock, bool withMark)
 {
     if (reuseBlock) {
         cursor.setBlockFormat(paragraph.format);
-        cursor.setBlockCharFormat(paragraph.markFormat);
+        if (withMark)
+            cursor.setBlockCharFormat(paragraph.markFormat);
     } else {
         cursor.insertBlock(paragraph.format, paragraph.markFormat);
     }
@@ -134,17 +148,59 @@ void RtfDocumentBuilder::writeParagraph(QTextCursor &cursor, const RtfParagraph 
         cursor.insertText(run.text, run.format);
 }
 
-void RtfDocumentBuilder::writeCell(QTextTable *table, int row, int column, const Cell &cell)
+void RtfDocumentBuilder::writeCell(QTextTable *table, int row, int column, const Cell &cell,
+                                   bool first)
 {
-    QTextCursor cursor = table->cellAt(row, column).lastCursorPosition();
-    // The first paragraph of a cell fills the cell's own empty block; a
-    // cell already holding merged-in text gets further paragraphs after it.
-    bool reuse = cursor.block().length() <= 1 && cursor.atBlockStart();
+    const QTextTableCell target = table->cellAt(row, column);
+    QTextCursor cursor = first ? target.firstCursorPosition() : target.lastCursorPosition();
+    // The first paragraph fills the cell's own empty block, whose character
+    // format is the cell's format (set with the cell's other properties).
+    bool reuse = first;
     for (const RtfParagraph &paragraph : cell.paragraphs) {
-        writeParagraph(cursor, paragraph, reuse);
+        writeParagraph(cursor, paragraph, reuse, false);
         reuse = false;
     }
 }
+
+namespace {
+
+bool sameBorder(const RtfBorder &a, const RtfBorder &b)
+{
+    return a.set == b.set && a.style == b.style && a.width == b.width && a.color == b.color;
+}
+
+bool drawn(const RtfBorder &border)
+{
+    return border.set && border.style != QTextFrameFormat::BorderStyle_None;
+}
+
+void setBorder(QTextTableCellFormat &format, int side, const RtfBorder &border)
+{
+    switch (side) {
+    case RtfTop:
+        format.setTopBorder(border.width);
+        format.setTopBorderStyle(border.style);
+        format.setTopBorderBrush(border.color);
+        break;
+    case RtfLeft:
+        format.setLeftBorder(border.width);
+        format.setLeftBorderStyle(border.style);
+        format.setLeftBorderBrush(border.color);
+        break;
+    case RtfBottom:
+        format.setBottomBorder(border.width);
+        format.setBottomBorderStyle(border.style);
+        format.setBottomBorderBrush(border.color);
+        break;
+    default:
+        format.setRightBorder(border.width);
+        format.setRightBorderStyle(border.style);
+        format.setRightBorderBrush(border.color);
+        break;
+    }
+}
+
+} // namespace
 
 void RtfDocumentBuilder::writeTable()
 {
@@ -176,10 +232,11 @@ void RtfDocumentBuilder::writeTable()
     const bool onGrid = static_cast<int>(lines.size()) - 1 <= kMaxGridColumns
                         && lines.size() >= 2;
     const int columns = onGrid ? static_cast<int>(lines.size()) - 1 : maxCells;
+    const int rowCount = static_cast<int>(rows.size());
 
     std::vector<Placement> placed;
     std::vector<int> ownerAbove(columns, -1);
-    for (size_t r = 0; r < rows.size(); ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         const RtfRowDef &def = rows[r].definition;
         std::vector<int> owner(columns, -1);
         int previous = -1; // placement of the previous cell of this row
@@ -203,7 +260,7 @@ void RtfDocumentBuilder::writeTable()
             }
             last = std::min(last, columns);
 
-            if (cellDef && cellDef->merged && previous >= 0 && placed[previous].row == int(r)) {
+            if (cellDef && cellDef->merged && previous >= 0 && placed[previous].row == r) {
                 Placement &p = placed[previous];
                 p.columnSpan = last - p.column;
                 p.contents.push_back(content);
@@ -215,7 +272,7 @@ void RtfDocumentBuilder::writeTable()
                 const int above = ownerAbove[first];
                 Placement &p = placed[above];
                 if (p.column == first && p.column + p.columnSpan == last) {
-                    p.rowSpan = int(r) - p.row + 1;
+                    p.rowSpan = r - p.row + 1;
                     p.contents.push_back(content);
                     std::fill(owner.begin() + first, owner.begin() + last, above);
                     end = last;
@@ -224,7 +281,7 @@ void RtfDocumentBuilder::writeTable()
                 }
             }
             Placement p;
-            p.row = int(r);
+            p.row = r;
             p.column = first;
             p.columnSpan = last - first;
             p.definition = cellDef;
@@ -237,15 +294,47 @@ void RtfDocumentBuilder::writeTable()
         ownerAbove = std::move(owner);
     }
 
+    // The border of each side of each cell: its own, else the row's.
+    std::vector<std::array<RtfBorder, 4>> borders(placed.size());
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placement &p = placed[i];
+        const RtfRowDef &rowDef = rows[p.row].definition;
+        const bool outer[4] = {p.row == 0, p.column == 0, p.row + p.rowSpan == rowCount,
+                               p.column + p.columnSpan == columns};
+        for (int side = 0; side < 4; ++side) {
+            if (p.definition && p.definition->borders[side].set)
+                borders[i][side] = p.definition->borders[side];
+            else if (outer[side])
+                borders[i][side] = rowDef.outerBorders[side];
+            else
+                borders[i][side] = (side == RtfTop || side == RtfBottom) ? rowDef.innerHorizontal
+                                                                          : rowDef.innerVertical;
+        }
+    }
+    // A full grid of one kind of line is the table's own border; only other
+    // tables need borders cell by cell.
+    bool grid = !placed.empty() && drawn(borders[0][0]);
+    for (size_t i = 0; grid && i < placed.size(); ++i) {
+        for (int side = 0; side < 4 && grid; ++side)
+            grid = sameBorder(borders[i][side], borders[0][0]);
+    }
+
     const RtfRowDef &firstDef = rows.front().definition;
     QTextTableFormat format;
-    format.setBorder(0);
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
+    if (grid) {
+        format.setBorder(borders[0][0].width);
+        format.setBorderStyle(borders[0][0].style);
+        format.setBorderBrush(borders[0][0].color);
+    } else {
+        format.setBorder(0);
+    }
     format.setCellPadding(std::max<qreal>(1.0, firstDef.gap / kTwipsPerPixel));
     format.setAlignment(firstDef.alignment);
     if (onGrid) {
         QList<QTextLength> widths;
+        widths.reserve(columns);
         for (int c = 0; c < columns; ++c)
             widths.append(QTextLength(QTextLength::FixedLength,
                                       (lines[c + 1] - lines[c]) / kTwipsPerPixel));
@@ -265,17 +354,25 @@ void RtfDocumentBuilder::writeTable()
         collapsed.setLineHeight(0, QTextBlockFormat::FixedHeight);
         m_cursor.setBlockFormat(collapsed);
     }
-    QTextTable *table = m_cursor.insertTable(static_cast<int>(rows.size()), columns, format);
-    for (const Placement &p : placed) {
-        for (size_t i = 0; i < p.contents.size(); ++i) {
-            const Cell &cell = *static_cast<const Cell *>(p.contents[i]);
+    QTextTable *table = m_cursor.insertTable(rowCount, columns, format);
+
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placement &p = placed[i];
+        const Cell *firstContent = static_cast<const Cell *>(p.contents.front());
+        for (size_t k = 0; k < p.contents.size(); ++k) {
+            const Cell &cell = *static_cast<const Cell *>(p.contents[k]);
             // A merged-in cell is normally empty; only text of its own is kept.
-            if (i > 0 && cell.paragraphs.size() == 1 && cell.paragraphs.front().runs.isEmpty())
+            if (k > 0 && cell.paragraphs.size() == 1 && cell.paragraphs.front().runs.isEmpty())
                 continue;
-            writeCell(table, p.row, p.column, cell);
+            writeCell(table, p.row, p.column, cell, k == 0);
         }
 
         QTextTableCellFormat cellFormat;
+        if (firstContent->paragraphs.front().runs.isEmpty()) {
+            // The character format of an empty cell's paragraph mark makes
+            // the cell as high as its text would be.
+            cellFormat.merge(firstContent->paragraphs.front().markFormat);
+        }
         if (p.definition) {
             const RtfCellDef &def = *p.definition;
             if (def.shading.isValid())
@@ -285,49 +382,17 @@ void RtfDocumentBuilder::writeTable()
             else if (def.verticalAlignment & Qt::AlignBottom)
                 cellFormat.setVerticalAlignment(QTextCharFormat::AlignBottom);
         }
-        const RtfRowDef &rowDef = rows[p.row].definition;
-        const bool outer[4] = {p.row == 0, p.column == 0,
-                               p.row + p.rowSpan == static_cast<int>(rows.size()),
-                               p.column + p.columnSpan == columns};
-        for (int side = 0; side < 4; ++side) {
-            RtfBorder border;
-            if (p.definition && p.definition->borders[side].set)
-                border = p.definition->borders[side];
-            else if (outer[side])
-                border = rowDef.outerBorders[side];
-            else
-                border = (side == RtfTop || side == RtfBottom) ? rowDef.innerHorizontal
-                                                                : rowDef.innerVertical;
-            if (!border.set || border.style == QTextFrameFormat::BorderStyle_None)
-                continue;
-            switch (side) {
-            case RtfTop:
-                cellFormat.setTopBorder(border.width);
-                cellFormat.setTopBorderStyle(border.style);
-                cellFormat.setTopBorderBrush(border.color);
-                break;
-            case RtfLeft:
-                cellFormat.setLeftBorder(border.width);
-                cellFormat.setLeftBorderStyle(border.style);
-                cellFormat.setLeftBorderBrush(border.color);
-                break;
-            case RtfBottom:
-                cellFormat.setBottomBorder(border.width);
-                cellFormat.setBottomBorderStyle(border.style);
-                cellFormat.setBottomBorderBrush(border.color);
-                break;
-            default:
-                cellFormat.setRightBorder(border.width);
-                cellFormat.setRightBorderStyle(border.style);
-                cellFormat.setRightBorderBrush(border.color);
-                break;
+        if (!grid) {
+            for (int side = 0; side < 4; ++side) {
+                if (drawn(borders[i][side]))
+                    setBorder(cellFormat, side, borders[i][side]);
             }
         }
-        if (cellFormat.propertyCount() > 0)
+        if (cellFormat.propertyCount() > 1) // more than the object type
             table->cellAt(p.row, p.column).setFormat(cellFormat);
     }
 
-    const qint64 cells = qint64(rows.size()) * columns;
+    const qint64 cells = qint64(rowCount) * columns;
     qint64 spent = 0;
     for (const Placement &p : placed) {
         if (p.rowSpan == 1 && p.columnSpan == 1)

@@ -73,6 +73,9 @@ public:
     static constexpr int kMaxCellsPerRow = 63;
 
     explicit RtfDocumentBuilder(QTextDocument *document);
+    ~RtfDocumentBuilder();
+    RtfDocumentBuilder(const RtfDocumentBuilder &) = delete;
+    RtfDocumentBuilder &operator=(const RtfDocumentBuilder &) = delete;
 
     // A paragraph of the running text; ends a table that was open.
     void addParagraph(RtfParagraph &&paragraph);
@@ -84,7 +87,7 @@ public:
     void pageBreak() { m_pageBreakNext = true; }
     // True while cells of an unfinished row (or paragraphs of an unfinished cell) wait.
     bool rowPending() const { return !m_cellParagraphs.empty() || !m_rowCells.empty(); }
-    // Writes what is still waiting.
+    // Writes what is still waiting; nothing is added afterwards.
     void finish();
 
 private:
@@ -100,13 +103,16 @@ private:
 
     void closePendingRow();
     void writeTable();
-    void writeParagraph(QTextCursor &cursor, const RtfParagraph &paragraph, bool reuseBlock);
-    void writeCell(QTextTable *table, int row, int column, const Cell &cell);
+    void writeParagraph(QTextCursor &cursor, const RtfParagraph &paragraph, bool reuseBlock,
+                        bool withMark);
+    // `first`: the cell is still empty (the first of the cells placed there).
+    void writeCell(QTextTable *table, int row, int column, const Cell &cell, bool first);
 
     QTextDocument *m_document;
     QTextCursor m_cursor;
     bool m_reuseBlock = true; // the cursor stands in an empty block to fill
     bool m_pageBreakNext = false;
+    bool m_finished = false;
     std::vector<RtfParagraph> m_cellParagraphs;
     std::vector<Cell> m_rowCells;
     std::vector<Row> m_rows;

@@ -165,9 +165,9 @@ private:
     bool m_runHasSurrogates = false;
 
     // the last converted character format
-    CharState m_formatState;
-    QTextCharFormat m_format;
-    bool m_formatValid = false;
+    // Formats made so far, the most recent last; emptied when the font or
+    // colour table changes.
+    std::vector<std::pair<CharState, QTextCharFormat>> m_formats;
 
     // table rows
     RtfRowDef m_rowDef;
@@ -278,6 +278,8 @@ void Parser::controlWord(const RtfToken &token)
         return;
     }
     GroupState &s = state();
+    if (s.destination == Destination::FontTable || s.destination == Destination::ColorTable)
+        m_formats.clear(); // the tables change what a format looks like
     switch (s.destination) {
     case Destination::Skip:
         return;
@@ -377,8 +379,10 @@ void Parser::bodyWord(RtfWord word, const RtfToken &token)
         return;
     }
     case RtfWord::AnsiCodePage:
-        if (token.hasParam && RtfCodePages::isSupported(param))
+        if (token.hasParam && RtfCodePages::isSupported(param)) {
             m_ansiCodePage = param;
+            m_formats.clear(); // font names are decoded with it
+        }
         return;
     case RtfWord::DefaultFont:
         if (token.hasParam)
@@ -789,6 +793,7 @@ void Parser::text(const char *data, int size)
 
 void Parser::fontTableText(const char *data, int size)
 {
+    m_formats.clear();
     FontEntry *entry = font(m_fontInTable);
     if (!entry || entry->nameDone)
         return;
@@ -804,6 +809,7 @@ void Parser::fontTableText(const char *data, int size)
 
 void Parser::colorTableText(const char *data, int size)
 {
+    m_formats.clear();
     for (int i = 0; i < size; ++i) {
         if (data[i] != ';')
             continue;
@@ -861,10 +867,26 @@ void Parser::addBytes(const char *data, int size)
     if (state().chars.hidden)
         return;
     prepareRun();
-    if (m_runCodePage == RtfCodePages::kDefault && m_runBytes.isEmpty())
-        m_runText.append(Cp1252::decode(QByteArray::fromRawData(data, size)));
-    else
+    if (m_runCodePage != RtfCodePages::kDefault || !m_runBytes.isEmpty()) {
         m_runBytes.append(data, size);
+        return;
+    }
+    // Windows-1252 straight into the run; stretches of ASCII, the bulk of
+    // any document, are taken over as they are.
+    int start = 0;
+    while (start < size) {
+        int end = start;
+        while (end < size && static_cast<unsigned char>(data[end]) < 0x80)
+            ++end;
+        if (end > start)
+            m_runText.append(QLatin1StringView(data + start, end - start));
+        start = end;
+        while (end < size && static_cast<unsigned char>(data[end]) >= 0x80)
+            ++end;
+        if (end > start)
+            m_runText.append(Cp1252::decode(QByteArray::fromRawData(data + start, end - start)));
+        start = end;
+    }
 }
 
 void Parser::addChar(char16_t ch)
@@ -942,8 +964,10 @@ void Parser::finishRun()
 
 QTextCharFormat Parser::charFormat(const CharState &chars)
 {
-    if (m_formatValid && chars == m_formatState)
-        return m_format;
+    for (auto it = m_formats.rbegin(); it != m_formats.rend(); ++it) {
+        if (it->first == chars)
+            return it->second;
+    }
     QTextCharFormat format;
     const int number = chars.font >= 0 ? chars.font : m_defaultFont;
     if (number >= 0) {
@@ -993,9 +1017,10 @@ QTextCharFormat Parser::charFormat(const CharState &chars)
     if (background.isValid())
         format.setBackground(background);
 
-    m_formatState = chars;
-    m_format = format;
-    m_formatValid = true;
+    constexpr size_t kKeptFormats = 32;
+    if (m_formats.size() >= kKeptFormats)
+        m_formats.erase(m_formats.begin());
+    m_formats.emplace_back(chars, format);
     return format;
 }
 

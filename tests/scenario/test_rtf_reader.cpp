@@ -394,6 +394,27 @@ private slots:
         QVERIFY(!d.hasProperty(QTextFormat::TableCellBottomBorder)); // no outer bottom border declared
     }
 
+    void fullGridBecomesTheTableBorder()
+    {
+        QTextDocument document;
+        const QByteArray side = "\\brdrs\\brdrw15\\brdrcf1";
+        const QByteArray cell = "\\clbrdrt" + side + "\\clbrdrl" + side + "\\clbrdrb" + side + "\\clbrdrr" + side;
+        RtfReader::read(doc("\\trowd" + cell + "\\cellx1000" + cell + "\\clcbpat2\\cellx2000"
+                            "\\intbl a\\cell b\\cell\\row\\intbl c\\cell\\cell\\row"),
+                        &document);
+        QTextTable *table = firstTable(document);
+        QVERIFY(table);
+        QCOMPARE(table->format().border(), 1.0);
+        QCOMPARE(table->format().borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        QCOMPARE(table->format().borderBrush().color(), QColor(255, 0, 0));
+        QVERIFY(table->format().borderCollapse());
+        const QTextTableCellFormat shaded = table->cellAt(0, 1).format().toTableCellFormat();
+        QVERIFY(!shaded.hasProperty(QTextFormat::TableCellTopBorder));
+        QCOMPARE(shaded.background().color(), QColor(0, 0, 255));
+        // An empty cell keeps the size of the text its paragraph mark was given.
+        QCOMPARE(table->cellAt(1, 1).format().fontPointSize(), 12.0);
+    }
+
     // --- broken and hostile input ---------------------------------------------
     void brokenInput_data()
     {
