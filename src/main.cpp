@@ -9,6 +9,7 @@
 #include "TfDlg.h"
 #include "TpDlg.h"
 #include "TtDlg.h"
+#include "Tx_View.h"
 #include "TerminationSignals.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     tDlg = new TtDlg(mainWindow);
     //    the overview window x_View (a child window that reads its layers
     //    from the working directory, so it comes after the main window);
+    x_View = new Tx_View;
 
     //    the about box Info;
     Info = new TInfo;

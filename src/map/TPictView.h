@@ -2,6 +2,7 @@
 
 #include "MapRectangle.h"
 
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -13,7 +14,6 @@ class QAction;
 class QActionGroup;
 class QFrame;
 class QLabel;
-class QMdiSubWindow;
 class QPlainTextEdit;
 class QPrintDialog;
 class QPrinter;

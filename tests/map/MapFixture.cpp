@@ -126,8 +126,9 @@ bool writePoints(const QString &base, const QString &field, const QList<QPointF>
 
 bool writeExtentTemplate(const QString &base)
 {
-    return writeLines(base, {{QPointF(0, 100), QPointF(0, 0), QPointF(100, 0), QPointF(100, 100),
-                              QPointF(0, 100)}});
+    const MapRectangle r = region();
+    return writeLines(base, {{QPointF(r.left, r.top), QPointF(r.left, r.bottom()), QPointF(r.right(), r.bottom()),
+                              QPointF(r.right(), r.top), QPointF(r.left, r.top)}});
 }
 
 bool writeGeoTiff(const QString &path, const MapRectangle &area, int cols, int rows)

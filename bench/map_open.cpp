@@ -1,0 +1,138 @@
+// Opening a figure map window, and what twenty open windows cost.
+//
+//   build/bench/map_open                     all figures
+//   build/bench/map_open --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// Uses the build's sample data set (bin/data) when it is there, else writes a
+// small data set of its own: a 750 x 600 classified figure under the seven
+// overlays. Caches are warm: the figure is opened once before timing.
+
+#include "DataPaths.h"
+#include "MapFixture.h"
+#include "MapLayers.h"
+#include "TMap.h"
+#include "TMorvenland.h"
+#include "TPictView.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<mapfixture::Session> g_session;
+QString g_key;
+
+// Resident memory of the process in kilobytes.
+long residentKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLong() * 4 : 0;
+}
+
+void closeAll()
+{
+    Morvenland->mdiArea()->closeAllSubWindows();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TPictView *openAndPaint()
+{
+    TPictView *view = TPictView::open(Morvenland, g_key);
+    view->subWindow()->repaint();
+    return view;
+}
+
+// Create the window, load the figure, first paint.
+void BM_OpenFigure(benchmark::State &state)
+{
+    closeAll();
+    openAndPaint(); // warm the caches
+    closeAll();
+    for (auto _ : state) {
+        TPictView *view = openAndPaint();
+        benchmark::DoNotOptimize(view);
+        state.PauseTiming();
+        closeAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenFigure)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Twenty windows of one figure: memory of the first and of each further one.
+void BM_TwentyWindowsMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        closeAll();
+        malloc_trim(0);
+        const long before = residentKb();
+        openAndPaint();
+        QCoreApplication::processEvents();
+        const long one = residentKb();
+        for (int i = 1; i < 20; ++i)
+            openAndPaint();
+        QCoreApplication::processEvents();
+        const long twenty = residentKb();
+        state.counters["first_window_kB"] = double(one - before);
+        state.counters["each_further_kB"] = double(twenty - one) / 19.0;
+        state.counters["twenty_windows_kB"] = double(twenty - before);
+        closeAll();
+    }
+}
+BENCHMARK(BM_TwentyWindowsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool useSampleData()
+{
+    const QString data = builtProgramDir() + QStringLiteral("data/tifs/");
+    const QStringList images = QDir(data).entryList({QStringLiteral("abb*.tif")}, QDir::Files, QDir::Name);
+    if (images.isEmpty())
+        return false;
+    g_key = images.first().mid(3, images.first().size() - 7);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MessageRecorder messages;
+
+    const bool sample = useSampleData();
+    g_session = std::make_unique<mapfixture::Session>(false);
+    if (sample) {
+        DataPaths::setProgramDir(builtProgramDir());
+    } else {
+        g_key = QStringLiteral("532");
+        g_session->writeStandardFigure(g_key);
+        mapfixture::writeGeoTiff(g_session->programDir() + QStringLiteral("data/tifs/abb532.tif"),
+                                 mapfixture::region(), 750, 600);
+    }
+    g_session->startMainWindow();
+    std::printf("Figure %s from %s\n", qPrintable(g_key),
+                sample ? "the sample data set" : "a generated data set");
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!messages.texts().isEmpty())
+        std::printf("Messages shown: %s\n", qPrintable(messages.texts().join(QStringLiteral(" | "))));
+    g_session.reset();
+    return 0;
+}

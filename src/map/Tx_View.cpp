@@ -1,0 +1,219 @@
+#include "Tx_View.h"
+
+#include "DataPaths.h"
+#include "ExtentFile.h"
+#include "Fonts.h"
+#include "MapErrors.h"
+#include "MapFactory.h"
+#include "MapLayer.h"
+#include "MapLayers.h"
+#include "Messages.h"
+#include "OverlayTable.h"
+#include "TMap.h"
+#include "TMorvenland.h"
+#include "WorkingDir.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+QPointer<Tx_View> x_View;
+
+namespace {
+
+constexpr int kBaseLayers = 5;
+
+QString baseLayerFile(const OverlayLayerRow &row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    if (row.inWorkingDir)
+        return WorkingDir::path() + name;
+    return DataPaths::dataPath(QStringLiteral("data/shapes/") + name);
+}
+
+} // namespace
+
+Tx_View::Tx_View()
+    : QWidget(nullptr)
+{
+    setObjectName(QStringLiteral("x_View"));
+    setWindowTitle(QStringLiteral("Übersicht"));
+    setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 11));
+    resize(sizeHint());
+
+    Map1 = MapFactory::createControl(QString::fromLatin1(MapFactory::MapClassId), this);
+    Map1->setObjectName(QStringLiteral("Map1"));
+    Map1->setGeometry(0, 0, 280, 280);
+    connect(Map1, &TMap::loadError, this, &MapErrors::report);
+
+    StaticText1 = new QLabel(QStringLiteral("Ausschnitt:"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->move(16, 284);
+    StaticText1->adjustSize();
+
+    MaskEdit1 = new QLineEdit(this);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setGeometry(72, 284, 121, 14);
+    MaskEdit1->setFrame(false);
+    MaskEdit1->setReadOnly(true);
+    MaskEdit1->setFocusPolicy(Qt::NoFocus);
+    MaskEdit1->setAccessibleName(QStringLiteral("Ausschnitt"));
+    {
+        QPalette palette = MaskEdit1->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+        MaskEdit1->setPalette(palette);
+    }
+    // Opaque, so that a new text repaints the edit alone and not the window,
+    // whose paint writes the extent file.
+    MaskEdit1->setAutoFillBackground(true);
+
+    if (Morvenland) {
+        m_subWindow = Morvenland->addChild(this);
+        // A tool window: a title and a close box.
+        m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                    | Qt::WindowCloseButtonHint);
+        m_subWindow->adjustSize();
+        connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, this,
+                [this](QMdiSubWindow *window) {
+                    if (window && window == m_subWindow)
+                        FormActivate();
+                });
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    FormCreate();
+    if (m_subWindow)
+        m_subWindow->show();
+    else
+        show();
+}
+
+Tx_View::~Tx_View() = default;
+
+QSize Tx_View::sizeHint() const
+{
+    return QSize(280, 301);
+}
+
+void Tx_View::FormCreate()
+{
+    if (m_subWindow)
+        m_subWindow->move(5, 5);
+    MapLayers *layers = Map1->Layers();
+    for (int i = 0; i < kOverviewLayerCount; ++i) {
+        const OverlayLayerRow &row = kOverviewLayers[i];
+        MapLayer *created = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
+        created->setFile(baseLayerFile(row));
+        layers->add(created);
+        MapLayer *layer = layers->item(QString::fromLatin1(row.name));
+        if (!layer)
+            continue;
+        layer->setVisible(row.visibleAtCreation);
+        layer->symbol().color = row.red | (row.green << 8) | (row.blue << 16);
+        layer->symbol().size = row.size;
+        if (row.style >= 0)
+            layer->symbol().style = row.style;
+        if (row.labelField)
+            layer->setLabelField(QString::fromLatin1(row.labelField));
+        if (row.labelHorzAlignment >= 0)
+            layer->setLabelHorzalignment(row.labelHorzAlignment);
+    }
+}
+
+void Tx_View::FormActivate()
+{
+    if (m_subWindow)
+        m_subWindow->raise();
+}
+
+void Tx_View::paintEvent(QPaintEvent *)
+{
+    FormPaint();
+}
+
+void Tx_View::FormPaint()
+{
+    xDraw();
+}
+
+bool Tx_View::writeExtentFile(const MapRectangle &extent, QString *error) const
+{
+    const QString dir = WorkingDir::path();
+    if (dir.isEmpty()) {
+        *error = QStringLiteral("Das Arbeitsverzeichnis fehlt; das Ausschnittsrechteck der Übersicht "
+                                "kann nicht geschrieben werden.");
+        return false;
+    }
+    const QByteArray bytes = ExtentFile::fromTemplate(dir + QStringLiteral("mapextnt.shp"), extent, error);
+    if (bytes.isEmpty())
+        return false;
+    if (!WorkingDir::replaceFile(QStringLiteral("x.shp"), bytes)) {
+        *error = QStringLiteral("Das Ausschnittsrechteck „%1“ kann nicht geschrieben werden.")
+                     .arg(QDir::toNativeSeparators(dir + QStringLiteral("x.shp")));
+        return false;
+    }
+    return true;
+}
+
+void Tx_View::reportFailure(const QString &error)
+{
+    // Once until a paint succeeds again, and after the paint: a message box
+    // must not open inside a paint.
+    if (m_failing)
+        return;
+    m_failing = true;
+    QTimer::singleShot(0, this, [error]() { Messages::error(error); });
+}
+
+void Tx_View::xDraw()
+{
+    if (m_closed || !Morvenland)
+        return;
+    const MapRectangle e = Morvenland->sharedExtent;
+    MapLayers *layers = Map1->Layers();
+    if (layers->Count() > kBaseLayers)
+        layers->Remove(0);
+
+    QString error;
+    if (!writeExtentFile(e, &error)) {
+        reportFailure(error);
+        return;
+    }
+    m_failing = false;
+
+    MapLayer *extentLayer = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
+    extentLayer->setFile(WorkingDir::path() + QStringLiteral("x"));
+    layers->add(extentLayer);
+    extentLayer->setVisible(true);
+    extentLayer->symbol().color = 0x0000FF; // red
+    extentLayer->symbol().size = 2;
+
+    const QString s = QStringLiteral("%1").arg(e.width * 0.001, 2, 'f', 2);
+    const QString text = s + QStringLiteral(" km * ") + s + QStringLiteral(" km");
+    if (MaskEdit1->text() != text)
+        MaskEdit1->setText(text);
+}
+
+void Tx_View::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void Tx_View::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (Morvenland && Morvenland->oView)
+        Morvenland->oView->setChecked(false);
+    MapLayers *layers = Map1->Layers();
+    const int count = layers->Count();
+    for (int i = 0; i < count; ++i)
+        layers->Remove(0);
+}

@@ -1,0 +1,658 @@
+// Map windows together: layout and printing of a figure window, extent
+// synchronisation through the main window, the overview window and its
+// extent file, and that nothing paints or writes while the program is idle.
+#include "MapFixture.h"
+
+#include "BookData.h"
+#include "ExtentFile.h"
+#include "MapLayer.h"
+#include "MapLayers.h"
+#include "OverlayCheckBox.h"
+#include "TMap.h"
+#include "TMorvenland.h"
+#include "TPictView.h"
+#include "TestSupport.h"
+#include "Tx_View.h"
+#include "WorkingDir.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace mapfixture;
+
+Q_DECLARE_METATYPE(MapRectangle)
+
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+bool sameExtent(const MapRectangle &a, const MapRectangle &b, double tolerance = 1e-6)
+{
+    return qAbs(a.left - b.left) <= tolerance && qAbs(a.top - b.top) <= tolerance
+        && qAbs(a.width - b.width) <= tolerance && qAbs(a.height - b.height) <= tolerance;
+}
+
+QByteArray describe(const MapRectangle &r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.left, 0, 'f', 3).arg(r.top, 0, 'f', 3)
+        .arg(r.width, 0, 'f', 3).arg(r.height, 0, 'f', 3).toUtf8();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+QString pdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(20000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfImageCount(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    if (!process.waitForFinished(20000))
+        return -1;
+    // A header of two lines, then one line per image.
+    return int(QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()) - 2;
+}
+
+// Moves a sub-window so that windows of the test do not overlap: a repaint
+// of one must not paint another.
+void place(QMdiSubWindow *window, int left, int top)
+{
+    window->move(left, top);
+}
+
+void settle(int ms = 50)
+{
+    QTest::qWait(ms);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestMapWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout_designSize();
+    void layout_maximisedAndRestored();
+    void layout_minimisedChangesNothing();
+
+    void print_textPageThenWindow_data();
+    void print_textPageThenWindow();
+    void print_cancelPrintsNothing();
+
+    void sync_offOnlyTheActingWindowChanges();
+    void sync_onAllMapsFollowTheNextReport();
+    void sync_minimisedWindowCatchesUpWhenRestored();
+    void sync_newFigureResetsAllToTheRegion();
+
+    void overview_designAndBaseLayers();
+    void overview_extentFileForAKnownExtent();
+    void overview_kilometreText_data();
+    void overview_kilometreText();
+    void overview_sixLayersAfterAnyNumberOfPaints();
+    void overview_closeAndReopen();
+    void overview_failingPaintReportsOnceAndRecovers_data();
+    void overview_failingPaintReportsOnceAndRecovers();
+
+    void paints_eachReportPaintsEachWindowOnce();
+    void paints_idleProgramDoesNothing();
+
+private:
+    TPictView *openFigure(const QString &key = QStringLiteral("532"));
+    Tx_View *openOverview();
+
+    std::unique_ptr<Session> m_session;
+    std::unique_ptr<MessageRecorder> m_messages;
+    QTemporaryDir m_out;
+};
+
+void TestMapWindows::init()
+{
+    m_messages = std::make_unique<MessageRecorder>();
+    m_session = std::make_unique<Session>();
+    QVERIFY(Morvenland);
+    Morvenland->resize(2200, 1200);
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    m_session->writeStandardFigure(QStringLiteral("5211"));
+}
+
+void TestMapWindows::cleanup()
+{
+    m_session.reset();
+    QTRY_VERIFY(!x_View);
+    m_messages.reset();
+}
+
+TPictView *TestMapWindows::openFigure(const QString &key)
+{
+    TPictView *view = TPictView::open(Morvenland, key);
+    settle(10);
+    return view;
+}
+
+Tx_View *TestMapWindows::openOverview()
+{
+    x_View = new Tx_View;
+    settle(10);
+    return x_View;
+}
+
+// ----------------------------------------------------------------- layout
+
+void TestMapWindows::layout_designSize()
+{
+    TPictView *view = openFigure();
+    QCOMPARE(view->size(), QSize(633, 452));
+    QCOMPARE(view->Map->geometry(), QRect(0, 34, 416, 416));
+    QCOMPARE(view->titel->geometry(), QRect(422, 3, 206, 84));
+    QCOMPARE(view->TabPages->geometry(), QRect(422, 91, 208, 359));
+    QCOMPARE(view->ToolBar->geometry(), QRect(5, 4, 180, 24));
+    QCOMPARE(view->ToolBar->orientation(), Qt::Horizontal);
+}
+
+void TestMapWindows::layout_maximisedAndRestored()
+{
+    TPictView *view = openFigure();
+    view->subWindow()->showMaximized();
+    settle();
+    // Give the maximised window a client height of 700.
+    Morvenland->resize(Morvenland->width(), Morvenland->height() + 700 - view->height());
+    settle();
+    QCOMPARE(view->height(), 700);
+    QCOMPARE(view->Map->geometry(), QRect(44, 3, 694, 694));
+    QCOMPARE(view->titel->geometry(), QRect(743, 3, 206, 84));
+    QCOMPARE(view->TabPages->geometry(), QRect(743, 91, 208, 606));
+    QCOMPARE(view->ToolBar->geometry(), QRect(10, 4, 24, 180));
+    QCOMPARE(view->ToolBar->orientation(), Qt::Vertical);
+    // Every button shows in the one column.
+    for (QAction *action : view->ToolBar->actions()) {
+        if (QWidget *button = view->ToolBar->widgetForAction(action))
+            QVERIFY2(view->ToolBar->rect().contains(button->geometry()), qPrintable(action->objectName()));
+    }
+
+    view->subWindow()->showNormal();
+    settle();
+    const int h = view->height();
+    QCOMPARE(view->Map->geometry(), QRect(0, 34, h - 36, h - 36));
+    QCOMPARE(view->titel->x(), h - 36 + 6);
+    QCOMPARE(view->TabPages->geometry(), QRect(h - 36 + 6, 91, 208, h - 93));
+    QCOMPARE(view->ToolBar->geometry(), QRect(5, 4, 180, 24));
+}
+
+void TestMapWindows::layout_minimisedChangesNothing()
+{
+    TPictView *view = openFigure();
+    const QRect map = view->Map->geometry();
+    view->subWindow()->showMinimized();
+    settle();
+    QCOMPARE(view->Map->geometry(), map);
+}
+
+// ----------------------------------------------------------------- printing
+
+void TestMapWindows::print_textPageThenWindow_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("default caption") << "999" << "Morvenland-Karte aus";
+    QTest::newRow("figure caption") << "532" << "Abb. CD.532 aus";
+}
+
+void TestMapWindows::print_textPageThenWindow()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, firstLine);
+
+    TPictView *view = openFigure(key);
+    m_messages->clear();
+    const QString pdf = m_out.filePath(QStringLiteral("karte.pdf"));
+    const QString second = m_out.filePath(QStringLiteral("karte-2.pdf"));
+    QFile::remove(pdf);
+    QFile::remove(second);
+    view->printer()->setOutputFormat(QPrinter::PdfFormat);
+    view->printer()->setOutputFileName(pdf);
+
+    bool answered = false;
+    answerNextModal([&answered](QWidget *modal) {
+        answered = qobject_cast<QPrintDialog *>(modal) != nullptr;
+        static_cast<QDialog *>(modal)->accept();
+    });
+    QTest::mouseClick(view->ToolBar->widgetForAction(view->PrintBtn), Qt::LeftButton);
+    QVERIFY(answered);
+    QCOMPARE(view->PrintDialog1->objectName(), QStringLiteral("PrintDialog1"));
+    QCOMPARE(view->PrintDialog1->minPage(), 1);
+    QCOMPARE(view->PrintDialog1->maxPage(), 1);
+
+    // First job: the text page.
+    QVERIFY(QFileInfo::exists(pdf));
+    const QString text = pdfText(pdf);
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), qPrintable(text));
+    QCOMPARE(lines.first().trimmed(), firstLine);
+    QVERIFY2(text.contains(BookData::citationLine()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Vantora")), qPrintable(text));
+    QVERIFY(text.indexOf(QStringLiteral(" aus")) < text.indexOf(BookData::citationLine()));
+    QVERIFY(text.indexOf(BookData::citationLine()) < text.indexOf(QStringLiteral("Vantora")));
+    if (key == QLatin1String("532")) {
+        QVERIFY2(text.contains(QStringLiteral("Zeile 2 Zeile 3")), qPrintable(text)); // titel, one line
+        QVERIFY2(text.contains(QStringLiteral("Zeile 8 Zeile 9")), qPrintable(text)); // infotext
+        QVERIFY(text.indexOf(QStringLiteral("Zeile 2")) < text.indexOf(QStringLiteral("Zeile 8")));
+    }
+    QCOMPARE(pdfImageCount(pdf), 0);
+
+    // Second job: the window's picture.
+    QVERIFY(QFileInfo::exists(second));
+    QCOMPARE(pdfImageCount(second), 1);
+    QCOMPARE(pdfText(second).trimmed(), QString());
+    QCOMPARE(m_messages->texts(), QStringList());
+    // The printer keeps the file the reader chose.
+    QCOMPARE(view->printer()->outputFileName(), pdf);
+}
+
+void TestMapWindows::print_cancelPrintsNothing()
+{
+    TPictView *view = openFigure();
+    const QString pdf = m_out.filePath(QStringLiteral("abgebrochen.pdf"));
+    view->printer()->setOutputFormat(QPrinter::PdfFormat);
+    view->printer()->setOutputFileName(pdf);
+    bool answered = false;
+    answerNextModal([&answered](QWidget *modal) {
+        answered = true;
+        static_cast<QDialog *>(modal)->reject();
+    });
+    view->PrintBtnClick();
+    QVERIFY(answered);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("abgebrochen-2.pdf"))));
+}
+
+// ----------------------------------------------------------------- sync
+
+void TestMapWindows::sync_offOnlyTheActingWindowChanges()
+{
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure();
+    TPictView *b = openFigure();
+    const MapRectangle bBefore = b->Map->Extent();
+    QVERIFY(!Morvenland->sync->isChecked());
+
+    a->Map->setExtent(MapRectangle{30000, 50000, 6000, 6000});
+    a->fExtClick(); // a whole-region report...
+    a->Map->setExtent(MapRectangle{30000, 50000, 6000, 6000});
+    Morvenland->syncExt(a->Map->Extent()); // ...and a zoomed one
+    settle();
+    QVERIFY(sameExtent(a->Map->Extent(), MapRectangle{30000, 50000, 6000, 6000}));
+    QVERIFY2(sameExtent(b->Map->Extent(), bBefore), describe(b->Map->Extent()));
+    // The overview follows whatever was reported.
+    QCOMPARE(overview->MaskEdit1->text(), QStringLiteral("6.00 km * 6.00 km"));
+    const QByteArray file = readFile(WorkingDir::path() + QStringLiteral("x.shp"));
+    QCOMPARE(qFromLittleEndian<double>(file.constData() + 156), 30000.0);
+    QCOMPARE(qFromLittleEndian<double>(file.constData() + 164), 50000.0);
+}
+
+void TestMapWindows::sync_onAllMapsFollowTheNextReport()
+{
+    TPictView *a = openFigure();
+    TPictView *b = openFigure(QStringLiteral("5211"));
+    TPictView *c = openFigure();
+    place(a->subWindow(), 300, 0);
+    place(b->subWindow(), 950, 0);
+    place(c->subWindow(), 300, 500);
+    b->Map->setExtent(MapRectangle{20000, 40000, 5000, 5000});
+    const MapRectangle bBefore = b->Map->Extent();
+
+    // Switching on changes nothing at once.
+    Morvenland->sync->trigger();
+    QVERIFY(Morvenland->sync->isChecked());
+    QVERIFY(sameExtent(b->Map->Extent(), bBefore));
+
+    // A zoom in window a with the real tool.
+    a->ZoomInBtn->setChecked(true);
+    QTimer::singleShot(30, [a]() {
+        QTest::mouseMove(a->Map, QPoint(150, 150));
+        QTest::mouseRelease(a->Map, Qt::LeftButton, {}, QPoint(150, 150));
+    });
+    QTest::mousePress(a->Map, Qt::LeftButton, {}, QPoint(50, 50));
+    const MapRectangle shared = Morvenland->sharedExtent;
+    QVERIFY(sameExtent(shared, a->Map->Extent()));
+    QVERIFY(shared.width < kRegionWidth / 2);
+    for (TPictView *view : {b, c})
+        QVERIFY2(sameExtent(view->Map->Extent(), shared, 1e-6), describe(view->Map->Extent()));
+
+    // Switching off: the next report changes only the acting window.
+    Morvenland->sync->trigger();
+    QVERIFY(!Morvenland->sync->isChecked());
+    b->fExtClick();
+    settle();
+    QVERIFY(sameExtent(a->Map->Extent(), shared));
+    QVERIFY(sameExtent(b->Map->Extent(), region()));
+}
+
+void TestMapWindows::sync_minimisedWindowCatchesUpWhenRestored()
+{
+    TPictView *a = openFigure();
+    TPictView *b = openFigure();
+    Morvenland->sync->trigger();
+    b->Map->setExtent(MapRectangle{20000, 40000, 5000, 5000});
+    b->subWindow()->showMinimized();
+    settle();
+    const MapRectangle zoomed{40000, 60000, 8000, 8000};
+    a->Map->setExtent(zoomed);
+    Morvenland->syncExt(a->Map->Extent());
+    QVERIFY(sameExtent(a->Map->Extent(), zoomed));
+    QVERIFY2(sameExtent(b->Map->Extent(), MapRectangle{20000, 40000, 5000, 5000}), describe(b->Map->Extent()));
+
+    b->subWindow()->showNormal();
+    settle(100);
+    QVERIFY2(sameExtent(b->Map->Extent(), zoomed), describe(b->Map->Extent()));
+}
+
+void TestMapWindows::sync_newFigureResetsAllToTheRegion()
+{
+    TPictView *a = openFigure();
+    TPictView *b = openFigure();
+    Morvenland->sync->trigger();
+    a->Map->setExtent(MapRectangle{40000, 60000, 8000, 8000});
+    Morvenland->syncExt(a->Map->Extent());
+    QVERIFY(sameExtent(b->Map->Extent(), MapRectangle{40000, 60000, 8000, 8000}));
+
+    TPictView *c = openFigure(QStringLiteral("5211"));
+    // Each shows the region, centred, whatever the shape of its map.
+    for (TPictView *view : {a, b, c}) {
+        const MapRectangle e = view->Map->Extent();
+        QVERIFY2(e.width >= kRegionWidth - 1e-6 && e.height >= kRegionHeight - 1e-6, describe(e));
+        QVERIFY(qAbs(e.left + e.width / 2 - (kRegionLeft + kRegionWidth / 2)) < 1e-6);
+        QVERIFY(qAbs(e.top - e.height / 2 - (kRegionBottom + kRegionHeight / 2)) < 1e-6);
+    }
+}
+
+// ----------------------------------------------------------------- overview
+
+void TestMapWindows::overview_designAndBaseLayers()
+{
+    Tx_View *overview = openOverview();
+    QCOMPARE(overview->objectName(), QStringLiteral("x_View"));
+    QCOMPARE(overview->subWindow()->windowTitle(), QStringLiteral("Übersicht"));
+    QCOMPARE(overview->size(), QSize(280, 301));
+    QCOMPARE(overview->subWindow()->pos(), QPoint(5, 5));
+    QCOMPARE(overview->Map1->geometry(), QRect(0, 0, 280, 280));
+    QCOMPARE(overview->MaskEdit1->geometry(), QRect(72, 284, 121, 14));
+    QVERIFY(overview->MaskEdit1->isReadOnly());
+    QCOMPARE(overview->findChild<QLabel *>(QStringLiteral("StaticText1"))->text(), QStringLiteral("Ausschnitt:"));
+    QCOMPARE(overview->StaticText1->pos(), QPoint(16, 284));
+    QVERIFY(!(overview->subWindow()->windowFlags() & Qt::WindowMinimizeButtonHint));
+
+    MapLayers *layers = overview->Map1->Layers();
+    QCOMPARE(layers->Count(), 6); // shown and painted: the extent layer on top
+    const struct
+    {
+        const char *name;
+        int colour;
+        int size;
+    } rows[] = {{"x", 0x0000FF, 2},       {"ort1", 0xD0FFFF, 5}, {"gre", 0xC0DCC0, 3},
+                {"mvlbnd", 0x000000, 2},  {"gew", 0xFF0000, 1},  {"str", 0x000080, 1}};
+    for (int i = 0; i < 6; ++i) {
+        MapLayer *layer = layers->at(i);
+        QCOMPARE(layer->name(), QString::fromLatin1(rows[i].name));
+        QCOMPARE(layer->symbol().color, rows[i].colour);
+        QCOMPARE(layer->symbol().size, rows[i].size);
+        QVERIFY(layer->visible());
+        QVERIFY2(layer->errorText().isEmpty(), qPrintable(layer->errorText()));
+    }
+    QCOMPARE(layers->at(1)->labelField(), QStringLiteral("GEMEINDE"));
+    QCOMPARE(layers->at(1)->symbol().style, 0);
+    QCOMPARE(layers->at(1)->labelHorzalignment(), 3);
+    QCOMPARE(layers->at(0)->file(), WorkingDir::path() + QStringLiteral("x"));
+    QCOMPARE(layers->at(5)->file(), WorkingDir::path() + QStringLiteral("str"));
+    QCOMPARE(layers->at(3)->file(), m_session->programDir() + QStringLiteral("data/shapes/mvlbnd"));
+}
+
+void TestMapWindows::overview_extentFileForAKnownExtent()
+{
+    Tx_View *overview = openOverview();
+    Morvenland->syncExt(MapRectangle{300, 900, 200, 200});
+    const QByteArray templ = readFile(WorkingDir::path() + QStringLiteral("mapextnt.shp"));
+    const QByteArray file = readFile(WorkingDir::path() + QStringLiteral("x.shp"));
+    QCOMPARE(file.size(), 236);
+    QCOMPARE(file.left(108), templ.left(108));
+    QCOMPARE(file.mid(112, 32), templ.mid(112, 32));
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 108), 3);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 144), 1);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 148), 5);
+    QCOMPARE(qFromLittleEndian<qint32>(file.constData() + 152), 0);
+    const double points[10] = {300, 900, 300, 700, 500, 700, 500, 900, 300, 900};
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(qFromLittleEndian<double>(file.constData() + 156 + 8 * i), points[i]);
+    QCOMPARE(overview->MaskEdit1->text(), QStringLiteral("0.20 km * 0.20 km"));
+    // The file is a shapefile the map reads: its layer has no error.
+    QVERIFY2(overview->Map1->Layers()->at(0)->errorText().isEmpty(),
+             qPrintable(overview->Map1->Layers()->at(0)->errorText()));
+}
+
+void TestMapWindows::overview_kilometreText_data()
+{
+    QTest::addColumn<MapRectangle>("extent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("37.5 by 30 km: the width twice") << MapRectangle{0, 30000, 37500, 30000}
+                                                    << "37.50 km * 37.50 km";
+    QTest::newRow("rounded") << MapRectangle{0, 1, 1234.5678, 1} << "1.23 km * 1.23 km";
+    QTest::newRow("below one km") << MapRectangle{0, 1, 50, 1} << "0.05 km * 0.05 km";
+}
+
+void TestMapWindows::overview_kilometreText()
+{
+    QFETCH(MapRectangle, extent);
+    QFETCH(QString, text);
+    Tx_View *overview = openOverview();
+    Morvenland->syncExt(extent);
+    QCOMPARE(overview->MaskEdit1->text(), text);
+}
+
+void TestMapWindows::overview_sixLayersAfterAnyNumberOfPaints()
+{
+    Tx_View *overview = openOverview();
+    for (int i = 0; i < 7; ++i) {
+        Morvenland->syncExt(MapRectangle{20000.0 + 1000 * i, 50000, 4000, 4000});
+        QCOMPARE(overview->Map1->Layers()->Count(), 6);
+    }
+    overview->subWindow()->repaint();
+    QCOMPARE(overview->Map1->Layers()->Count(), 6);
+    // The rectangle layer shows the last extent.
+    const MapRectangle drawn = overview->Map1->Layers()->at(0)->Extent();
+    QVERIFY2(drawn.width > 0, describe(drawn));
+}
+
+void TestMapWindows::overview_closeAndReopen()
+{
+    Tx_View *overview = openOverview();
+    QVERIFY(Morvenland->oView->isChecked());
+    QPointer<QMdiSubWindow> window = overview->subWindow();
+    window->close();
+    QTRY_VERIFY(!window);
+    QVERIFY(!x_View);
+    QVERIFY(!Morvenland->oView->isChecked());
+
+    Morvenland->oView->trigger();
+    QVERIFY(Morvenland->oView->isChecked());
+    QVERIFY(x_View);
+    settle();
+    QCOMPARE(x_View->Map1->Layers()->Count(), 6);
+
+    // Through the menu item again: closed, unchecked.
+    QPointer<Tx_View> second = x_View;
+    Morvenland->oView->trigger();
+    QTRY_VERIFY(!second);
+    QVERIFY(!Morvenland->oView->isChecked());
+    // A report while the overview is gone writes nothing and fails nothing.
+    Morvenland->syncExt(MapRectangle{1, 2, 3, 4});
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+void TestMapWindows::overview_failingPaintReportsOnceAndRecovers_data()
+{
+    QTest::addColumn<QByteArray>("templateBytes"); // null: template removed
+    QTest::addColumn<QString>("phrase");
+    QTest::newRow("template missing") << QByteArray() << "kann nicht gelesen werden";
+    QTest::newRow("template short") << QByteArray(143, 'x') << "zu kurz (143 statt 144 Bytes)";
+    QTest::newRow("template empty") << QByteArray("") << "zu kurz (0 statt 144 Bytes)";
+}
+
+void TestMapWindows::overview_failingPaintReportsOnceAndRecovers()
+{
+    QFETCH(QByteArray, templateBytes);
+    QFETCH(QString, phrase);
+
+    Tx_View *overview = openOverview();
+    const QString templ = WorkingDir::path() + QStringLiteral("mapextnt.shp");
+    const QByteArray good = readFile(templ);
+    QCOMPARE(good.size() >= 144, true);
+    const QByteArray lastGood = readFile(WorkingDir::path() + QStringLiteral("x.shp"));
+
+    QFile::remove(templ);
+    if (!templateBytes.isNull())
+        QVERIFY(WorkingDir::replaceFile(QStringLiteral("mapextnt.shp"), templateBytes));
+    for (int i = 0; i < 5; ++i) {
+        Morvenland->syncExt(MapRectangle{300.0 + i, 900, 200, 200});
+        overview->subWindow()->repaint();
+    }
+    settle();
+    QCOMPARE(m_messages->texts().size(), 1);
+    QCOMPARE(m_messages->kinds().first(), Messages::Kind::Error);
+    QVERIFY2(m_messages->texts().first().contains(phrase), qPrintable(m_messages->texts().first()));
+    QVERIFY2(m_messages->texts().first().contains(QStringLiteral("mapextnt.shp")),
+             qPrintable(m_messages->texts().first()));
+    // No rectangle layer while the file cannot be written; the last good file
+    // is left as it was.
+    QCOMPARE(overview->Map1->Layers()->Count(), 5);
+    QCOMPARE(readFile(WorkingDir::path() + QStringLiteral("x.shp")), lastGood);
+
+    // The next good paint recovers.
+    QVERIFY(WorkingDir::replaceFile(QStringLiteral("mapextnt.shp"), good));
+    Morvenland->syncExt(MapRectangle{300, 900, 200, 200});
+    settle();
+    QCOMPARE(overview->Map1->Layers()->Count(), 6);
+    QCOMPARE(overview->MaskEdit1->text(), QStringLiteral("0.20 km * 0.20 km"));
+    QCOMPARE(m_messages->texts().size(), 1);
+
+    // A new failure is reported again, once.
+    QFile::remove(templ);
+    Morvenland->syncExt(MapRectangle{300, 900, 200, 200});
+    Morvenland->syncExt(MapRectangle{300, 900, 200, 200});
+    settle();
+    QCOMPARE(m_messages->texts().size(), 2);
+    QVERIFY(WorkingDir::replaceFile(QStringLiteral("mapextnt.shp"), good));
+}
+
+// ----------------------------------------------------------------- paints
+
+void TestMapWindows::paints_eachReportPaintsEachWindowOnce()
+{
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure();
+    TPictView *b = openFigure();
+    place(a->subWindow(), 300, 0);
+    place(b->subWindow(), 950, 0);
+    Morvenland->sync->trigger();
+    settle(100);
+
+    PaintCounter overviewPaints(overview);
+    PaintCounter aPaints(a);
+    PaintCounter bPaints(b);
+    a->Map->setExtent(MapRectangle{30000, 50000, 6000, 6000});
+    Morvenland->syncExt(a->Map->Extent());
+    settle(200);
+    // Each map window once; the overview once as a child and once as the
+    // overview. No paint brings about another paint of its window.
+    QCOMPARE(aPaints.count, 1);
+    QCOMPARE(bPaints.count, 1);
+    QCOMPARE(overviewPaints.count, 2);
+    QVERIFY(sameExtent(b->Map->Extent(), a->Map->Extent()));
+
+    // Without synchronisation only the overview paints.
+    Morvenland->sync->trigger();
+    aPaints.count = bPaints.count = overviewPaints.count = 0;
+    a->fExtClick();
+    settle(200);
+    QCOMPARE(aPaints.count, 0);
+    QCOMPARE(bPaints.count, 0);
+    QCOMPARE(overviewPaints.count, 1);
+}
+
+void TestMapWindows::paints_idleProgramDoesNothing()
+{
+    Tx_View *overview = openOverview();
+    TPictView *maps[3] = {openFigure(), openFigure(QStringLiteral("5211")), openFigure()};
+    place(maps[0]->subWindow(), 300, 0);
+    place(maps[1]->subWindow(), 950, 0);
+    place(maps[2]->subWindow(), 300, 500);
+    Morvenland->sync->trigger();
+    maps[1]->cbOrte->setChecked(true);
+    maps[1]->cbOrteMouseUp();
+    maps[0]->fExtClick();
+    settle(300);
+
+    PaintCounter overviewPaints(overview);
+    std::vector<std::unique_ptr<PaintCounter>> mapPaints;
+    for (TPictView *view : maps)
+        mapPaints.push_back(std::make_unique<PaintCounter>(view));
+    PaintCounter mapControlPaints(maps[1]->Map);
+    const QString file = WorkingDir::path() + QStringLiteral("x.shp");
+    const QDateTime written = QFileInfo(file).lastModified();
+    QTest::qWait(1500);
+    QCOMPARE(overviewPaints.count, 0);
+    for (const auto &counter : mapPaints)
+        QCOMPARE(counter->count, 0);
+    QCOMPARE(mapControlPaints.count, 0);
+    QCOMPARE(QFileInfo(file).lastModified(), written);
+}
+
+QTEST_MAIN(TestMapWindows)
+#include "test_mapwindows.moc"
