@@ -1,6 +1,6 @@
 #include "TerminationSignals.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -40,6 +40,12 @@ void install()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, []() {
         char buffer[16];
         [[maybe_unused]] const ssize_t n = ::read(g_pipe[0], buffer, sizeof buffer);
+        // A modal dialog (the start chooser, a message) would go on running
+        // after the window has gone: those are closed first.
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (!modal->close())
+                break;
+        }
         if (QWidget *window = target())
             window->close();
         else

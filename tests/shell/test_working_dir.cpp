@@ -8,6 +8,8 @@
 #include "WorkingDir.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -456,6 +458,29 @@ private slots:
         QTRY_VERIFY(!guard);
         QVERIFY(!QFileInfo::exists(session.sharedDir()));
         QCOMPARE(messages.texts(), QStringList());
+    }
+
+    void shutdown_onTerminationSignalWhileAModalDialogRuns()
+    {
+        Session session;
+        auto *window = new TMorvenland;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QPointer<TMorvenland> guard(window);
+        TerminationSignals::closeOnSignal(window);
+        QDialog chooser;
+        bool rescued = false;
+        QTimer::singleShot(50, []() { ::raise(SIGTERM); });
+        QTimer::singleShot(5000, &chooser, [&]() {
+            rescued = true;
+            chooser.reject();
+        });
+
+        chooser.exec();
+
+        QVERIFY(!rescued);
+        QVERIFY(!QFileInfo::exists(session.sharedDir()));
+        QTRY_VERIFY(!guard);
     }
 
     // ---- two Gelvos -------------------------------------------------------
