@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -92,6 +93,8 @@ void TestInstallDeb::initTestCase()
     QDir(scratch()).removeRecursively();
     QVERIFY(QDir().mkpath(scratch(QStringLiteral("package"))));
 
+    QElapsedTimer timer;
+    timer.start();
     const Result cpack = run(QStringLiteral(GELVO_CPACK),
                              {QStringLiteral("--config"), QStringLiteral(GELVO_BUILD_DIR "/CPackConfig.cmake"),
                               QStringLiteral("-G"), QStringLiteral("DEB"),
@@ -101,6 +104,7 @@ void TestInstallDeb::initTestCase()
     const QStringList debs = QDir(scratch(QStringLiteral("package"))).entryList({QStringLiteral("*.deb")}, QDir::Files);
     QVERIFY2(debs.size() == 1, qPrintable(QStringLiteral("expected one .deb, found: ") + debs.join(QLatin1Char(' '))));
     m_deb = scratch(QStringLiteral("package/")) + debs.first();
+    qInfo("cpack built %s in %lld ms", qPrintable(debs.first()), timer.elapsed());
 
     const Result unpack = run(QStringLiteral("dpkg"), {QStringLiteral("-x"), m_deb, root()}, 120000);
     QVERIFY2(unpack.code == 0, qPrintable(QStringLiteral("dpkg -x failed:\n") + unpack.output));
@@ -254,6 +258,8 @@ void TestInstallDeb::installedProgramStarts()
     // Started by the name a user types: the link in usr/bin.
     gelvo.start(root() + QStringLiteral("/usr/bin/gelvo"), {});
     QVERIFY2(gelvo.waitForStarted(30000), qPrintable(gelvo.errorString()));
+    QElapsedTimer timer;
+    timer.start();
 
     QDeadlineTimer deadline(120000);
     while (!QFile::exists(report) && gelvo.state() == QProcess::Running && !deadline.hasExpired())
@@ -261,6 +267,8 @@ void TestInstallDeb::installedProgramStarts()
     const QString output = QString::fromLocal8Bit(gelvo.readAll());
     QVERIFY2(QFile::exists(report),
              qPrintable(QStringLiteral("the main window did not show; the program said:\n") + output));
+
+    qInfo("main window shown after %lld ms", timer.elapsed());
 
     QFile file(report);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -111,8 +111,10 @@ void TestSetupWine::initTestCase()
     QVERIFY(QDir().mkpath(m_work));
 
     // No display, no window, no question: wine must neither offer to install
-    // Mono or Gecko nor write menu entries for the user.
+    // Mono or Gecko nor write menu entries; and it keeps out of the user's home.
     m_environment = QProcessEnvironment::systemEnvironment();
+    QVERIFY(QDir().mkpath(m_work + QStringLiteral("/home")));
+    m_environment.insert(QStringLiteral("HOME"), m_work + QStringLiteral("/home"));
     m_environment.remove(QStringLiteral("DISPLAY"));
     m_environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     m_environment.insert(QStringLiteral("WINEPREFIX"), m_prefix);
