@@ -75,7 +75,7 @@ QByteArray tableRow(const QStringList &cells, const std::vector<int> &widths, bo
     }
     for (int i = 0; i < cells.size(); ++i) {
         out += "\\pard\\plain \\intbl";
-        out += (i >= 2 || (header && i > 0)) ? "\\qr" : "\\ql";
+        out += i >= 2 ? "\\qr" : "\\ql";
         out += "\\f1\\fs18";
         if (header || bold)
             out += "\\b";
@@ -100,10 +100,10 @@ QByteArray document(const QString &heading, const QString &subheading, const QSt
     out += "\\pard\\plain \\sb120\\sa60\\f1\\fs28\\b\\cf1 " + rtfText(heading) + "\\par\r\n";
     out += "\\pard\\plain \\sa200\\f1\\fs20 " + rtfText(subheading) + "\\par\r\n";
     std::vector<int> widths;
-    widths.push_back(header.size() > 3 ? 3300 : 4600);
-    widths.push_back(1500);
+    widths.push_back(header.size() > 3 ? 3000 : 4600);
+    widths.push_back(1300);
     for (int i = 2; i < header.size(); ++i)
-        widths.push_back(header.size() > 3 ? 1550 : 2000);
+        widths.push_back(header.size() > 3 ? 1750 : 2000);
     out += tableRow(header, widths, true, true);
     for (const Row &r : rows) {
         QStringList cells = {r.label, r.unit};

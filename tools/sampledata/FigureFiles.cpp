@@ -23,25 +23,6 @@ const char *const kSampleNote =
     "keine Aussage über eine wirkliche Landschaft. Wer die Daten des Buches besitzt, legt sie an Stelle "
     "dieser Dateien in den Ordner data.";
 
-// Breaks a paragraph into lines of at most `width` characters. Each line
-// keeps the blank after its last word, so that lines joined without a
-// separator still read as running text.
-QStringList wrap(const QString &paragraph, int width)
-{
-    QStringList lines;
-    QString line;
-    for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!line.isEmpty() && line.size() + word.size() > width) {
-            lines << line;
-            line.clear();
-        }
-        line += word + QLatin1Char(' ');
-    }
-    if (!line.isEmpty())
-        lines << line;
-    return lines;
-}
-
 void writeRaster(const QString &path, const FigureEntry &entry, const std::vector<std::uint8_t> &classes,
                  const QByteArray &wkt)
 {
@@ -126,10 +107,13 @@ QByteArray textBytes(const FigureEntry &entry, double regionHa)
           << QStringLiteral("Bezugssystem: Gauß-Krüger, 3. Streifen. ")
           << QStringLiteral("Herkunft: Gelvo-Beispieldaten. ")
           << QStringLiteral("Erläuterung: ");
+    // The body: one line per paragraph, which the figure window wraps to its
+    // width. Each ends in a blank, so that lines joined without a separator
+    // still read as running text.
     lines << QString();
-    lines << wrap(QString::fromUtf8(entry.description), 64);
+    lines << QString::fromUtf8(entry.description) + QLatin1Char(' ');
     lines << QString();
-    lines << wrap(QString::fromUtf8(kSampleNote), 64);
+    lines << QString::fromUtf8(kSampleNote) + QLatin1Char(' ');
     return Cp1252::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
