@@ -1,6 +1,7 @@
 #include "TBuchinhalt.h"
 
 #include "BookContents.h"
+#include "ChildActivation.h"
 #include "Cp1252.h"
 #include "DataPaths.h"
 #include "Emblem.h"
@@ -133,6 +134,7 @@ TBuchinhalt::TBuchinhalt(QWidget *parent)
     setTabOrder(stufe1Btn, stufe3Btn);
 
     layoutControls();
+    m_activation = new ChildActivation(this, [this]() { FormActivate(); }, {});
     FormCreate();
 }
 
@@ -141,13 +143,8 @@ TBuchinhalt::~TBuchinhalt() = default;
 TBuchinhalt *TBuchinhalt::create()
 {
     auto *form = new TBuchinhalt;
-    if (QMdiSubWindow *window = SingleWindow::showCentred(form, true)) {
-        connect(window, &QMdiSubWindow::windowStateChanged, form,
-                [form](Qt::WindowStates before, Qt::WindowStates now) {
-                    if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-                        form->FormActivate();
-                });
-    }
+    SingleWindow::showCentred(form, true);
+    form->m_activation->sync();
     return form;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 
 class LogoView;
+class ChildActivation;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -60,6 +61,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    ChildActivation *m_activation = nullptr;
     void FormCreate();
     void FormClose();
     void buildTree();

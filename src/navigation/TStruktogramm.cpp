@@ -1,5 +1,6 @@
 #include "TStruktogramm.h"
 
+#include "ChildActivation.h"
 #include "ClickArea.h"
 #include "DiagramPicture.h"
 #include "DiagramTable.h"
@@ -66,6 +67,7 @@ TStruktogramm::TStruktogramm(QWidget *parent)
     kl1 = named("kl1");
     kl2 = named("kl2");
     gw1 = named("gw1");
+    m_activation = new ChildActivation(this, [this]() { FormActivate(); }, {});
 }
 
 TStruktogramm::~TStruktogramm() = default;
@@ -73,13 +75,8 @@ TStruktogramm::~TStruktogramm() = default;
 TStruktogramm *TStruktogramm::create()
 {
     auto *form = new TStruktogramm;
-    if (QMdiSubWindow *window = SingleWindow::showCentred(form, false)) {
-        connect(window, &QMdiSubWindow::windowStateChanged, form,
-                [form](Qt::WindowStates before, Qt::WindowStates now) {
-                    if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
-                        form->FormActivate();
-                });
-    }
+    SingleWindow::showCentred(form, false);
+    form->m_activation->sync();
     form->FormCreate();
     return form;
 }

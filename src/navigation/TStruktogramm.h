@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ChildActivation;
 class ClickArea;
 class DiagramPicture;
 
@@ -55,6 +56,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    ChildActivation *m_activation = nullptr;
     void FormCreate();
     void FormClose();
 };
