@@ -7,6 +7,7 @@
 // small data set of its own: a 750 x 600 classified figure under the seven
 // overlays. Caches are warm: the figure is opened once before timing.
 
+#include "DataCache.h"
 #include "DataPaths.h"
 #include "MapFixture.h"
 #include "MapLayers.h"
@@ -80,6 +81,7 @@ void BM_TwentyWindowsMemory(benchmark::State &state)
         closeAll();
         malloc_trim(0);
         const long before = residentKb();
+        const int decodesBefore = mapctl::DataCache::instance().decodeCount();
         openAndPaint();
         QCoreApplication::processEvents();
         const long one = residentKb();
@@ -90,6 +92,9 @@ void BM_TwentyWindowsMemory(benchmark::State &state)
         state.counters["first_window_kB"] = double(one - before);
         state.counters["each_further_kB"] = double(twenty - one) / 19.0;
         state.counters["twenty_windows_kB"] = double(twenty - before);
+        // Files decoded anew for the twenty windows: 0 when they share the
+        // data read for the first opening.
+        state.counters["files_decoded"] = double(mapctl::DataCache::instance().decodeCount() - decodesBefore);
         closeAll();
     }
 }

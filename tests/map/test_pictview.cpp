@@ -126,10 +126,12 @@ private slots:
     void overlays_placeNamesByZoom();
     void overlays_saveAndApplyAcrossWindows();
     void overlays_applyBeforeAnySave();
+    void overlays_missingFileReportedOnce();
 
     void tools_toolbarAsDesigned();
     void tools_noToolDoesNothing();
     void tools_zoomIn();
+    void tools_zoomInClickWithoutDrag();
     void tools_zoomOut_data();
     void tools_zoomOut();
     void tools_pan();
@@ -589,6 +591,29 @@ void TestPictView::overlays_applyBeforeAnySave()
         QVERIFY2(!view->Map->Layers()->at(i)->visible(), qPrintable(view->Map->Layers()->at(i)->name()));
 }
 
+void TestPictView::overlays_missingFileReportedOnce()
+{
+    // A forest layer that cannot be read: one message for every window that
+    // shows it, the windows work without it.
+    QVERIFY(QFile::remove(m_session->programDir() + QStringLiteral("data/shapes/wld.shp")));
+    QVERIFY(m_session->program.write(QStringLiteral("data/shapes/sfl.shp"), QByteArray("kaputt")));
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *first = openFigure(QStringLiteral("532"));
+    TPictView *second = openFigure(QStringLiteral("532"));
+    QTRY_COMPARE(m_messages->texts().size(), 2);
+    QTest::qWait(50);
+    QCOMPARE(m_messages->texts().size(), 2);
+    QVERIFY2(m_messages->texts().filter(QStringLiteral("wld")).size() == 1, qPrintable(m_messages->texts().join('|')));
+    QVERIFY2(m_messages->texts().filter(QStringLiteral("sfl")).size() == 1, qPrintable(m_messages->texts().join('|')));
+    for (TPictView *view : {first, second}) {
+        QVERIFY(view->Map->Layers()->item(QStringLiteral("wld"))->Extent().isEmpty());
+        view->cbWald->setChecked(true);
+        view->cbWaldMouseUp();
+        view->fExtClick();
+        QVERIFY2(sameExtent(view->Map->Extent(), region(), 1e-3), describe(view->Map->Extent()));
+    }
+}
+
 void TestPictView::tools_toolbarAsDesigned()
 {
     TPictView *view = openFigure(QStringLiteral("999"));
@@ -658,6 +683,24 @@ void TestPictView::tools_zoomIn()
     const MapRectangle expected{whole.left + 128 * s, whole.top - 128 * s, 128 * s, 128 * s};
     QVERIFY2(sameExtent(view->Map->Extent(), expected, 1e-3), describe(view->Map->Extent()));
     QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+}
+
+void TestPictView::tools_zoomInClickWithoutDrag()
+{
+    // A click without dragging keeps the scale and centres on the click.
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->Map->setExtent(MapRectangle{20000, 40000, 8000, 8000});
+    const MapRectangle before = view->Map->Extent();
+    view->ZoomInBtn->setChecked(true);
+    afterPress([view]() { QTest::mouseRelease(view->Map, Qt::LeftButton, {}, QPoint(384, 128)); });
+    QTest::mousePress(view->Map, Qt::LeftButton, {}, QPoint(384, 128));
+    const MapRectangle after = view->Map->Extent();
+    const double s = before.width / 512;
+    const MapRectangle expected{before.left + 128 * s, before.top + 128 * s, before.width, before.height};
+    QVERIFY2(sameExtent(after, expected, 1e-3), describe(after));
+    QVERIFY(Morvenland->sharedExtent == after);
 }
 
 // Zoom out: the extent before the click, the click position, and the extent
