@@ -161,7 +161,7 @@ QPushButton *TBuchinhalt::glyphButton(const char *name, const QIcon &glyph, cons
     button->setIconSize(QSize(32, 32));
     button->setToolTip(toolTip);
     button->setAccessibleName(toolTip);
-    button->setAutoDefault(false);
+    button->setAutoDefault(true); // Enter presses the focused button, as the space bar does
     return button;
 }
 

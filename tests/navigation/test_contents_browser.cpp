@@ -309,13 +309,15 @@ private slots:
         QCOMPARE(figureWindows().size(), 0); // a click alone opens nothing
         // Enter on the focused view button opens the figure.
         QCOMPARE(QApplication::focusWidget(), browser->BitBtn1);
-        QTest::keyClick(browser->BitBtn1, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(figureCaptions(), QStringList({QStringLiteral("Abb. CD.322")}));
-        // Every click opens another window, for the same figure too.
+        // Every press opens another window, for the same figure too.
+        QTest::keyClick(browser->BitBtn1, Qt::Key_Space);
         QTest::mouseClick(browser->BitBtn1, Qt::LeftButton);
-        QCOMPARE(figureCaptions(), QStringList({QStringLiteral("Abb. CD.322"), QStringLiteral("Abb. CD.322")}));
+        QCOMPARE(figureCaptions(), QStringList(3, QStringLiteral("Abb. CD.322")));
         const QList<QMdiSubWindow *> windows = figureWindows();
         QCOMPARE(windows.at(1)->pos() - windows.at(0)->pos(), QPoint(30, 30));
+        QCOMPARE(windows.at(2)->pos() - windows.at(1)->pos(), QPoint(30, 30));
     }
 
     void figureText_data()
