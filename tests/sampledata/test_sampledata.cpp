@@ -9,9 +9,7 @@
 #include "FigureText.h"
 #include "LegendFile.h"
 #include "RtfReader.h"
-#ifdef GELVO_HAS_WORKBENCH_TABLES
 #include "WorkbenchTables.h"
-#endif
 
 #include <QDirIterator>
 #include <QFile>
@@ -99,7 +97,6 @@ QList<Opened> figureKeysOfProgram()
         for (const QString &k : a.figureKeys)
             if (k != DiagramTable::noFigure())
                 keys.append({QStringLiteral("diagram ") + a.name, k});
-#ifdef GELVO_HAS_WORKBENCH_TABLES
     auto addTarget = [&](const QString &source, const ScenarioTarget &t) {
         if (t.kind != ScenarioTarget::Figure)
             return;
@@ -114,19 +111,12 @@ QList<Opened> figureKeysOfProgram()
             addTarget(QStringLiteral("results ") + QLatin1String(kResultCells[i].item) + QLatin1Char(' ')
                           + QLatin1Char("PFT"[t]),
                       kResultCells[i].byType[t]);
-#else
-    // The workbench's menus are not part of the program yet: the figures only
-    // the workbench opens.
-    for (const char *k : {"000", "001", "002", "003", "009", "010"})
-        keys.append({QStringLiteral("workbench"), QString::fromLatin1(k)});
-#endif
     return keys;
 }
 
 QStringList tableNamesOfProgram()
 {
     QStringList names;
-#ifdef GELVO_HAS_WORKBENCH_TABLES
     for (int i = 0; i < kStatusQuoCellCount; ++i)
         if (kStatusQuoCells[i].target.kind == ScenarioTarget::Table)
             names << QString::fromLatin1(kStatusQuoCells[i].target.first);
@@ -134,10 +124,6 @@ QStringList tableNamesOfProgram()
         for (const ScenarioTarget &t : kResultCells[i].byType)
             if (t.kind == ScenarioTarget::Table)
                 names << QString::fromLatin1(t.first);
-#else
-    names << QStringLiteral("gamsAusg") << QStringLiteral("gamsPerg") << QStringLiteral("gamsFerg")
-          << QStringLiteral("gamsTerg");
-#endif
     names.removeDuplicates();
     return names;
 }
@@ -145,17 +131,10 @@ QStringList tableNamesOfProgram()
 QStringList pictureNamesOfProgram()
 {
     QStringList names;
-#ifdef GELVO_HAS_WORKBENCH_TABLES
     for (int i = 0; i < kScenarioPictureCount; ++i)
         names << QString::fromLatin1(kScenarioPictures[i].active) << QString::fromLatin1(kScenarioPictures[i].inactive)
               << QString::fromLatin1(kScenarioPictures[i].confirmed);
     names << QString::fromLatin1(kCancelledPicture);
-#else
-    for (const char *n : {"SzenGUI2.BMP", "SzenGUI1.BMP", "SzenGUIp.BMP", "SzenGUIf.BMP", "SzenGUIt.BMP",
-                          "SzenGUIP.BMP", "SzenGUIF.BMP", "SzenGUIT.BMP", "SzenGUIpx.BMP", "SzenGUIfx.BMP",
-                          "SzenGUItx.BMP"})
-        names << QString::fromLatin1(n);
-#endif
     names.removeDuplicates();
     return names;
 }
@@ -170,18 +149,11 @@ struct Area
 QList<Area> workbenchAreas()
 {
     QList<Area> areas;
-#ifdef GELVO_HAS_WORKBENCH_TABLES
     for (int i = 0; i < kWorkbenchControlCount; ++i) {
         const WorkbenchControlRow &c = kWorkbenchControls[i];
         if (c.picture == ControlPicture::None)
             areas.append({c.name, QRect(c.left, c.top, c.width, c.height)});
     }
-#else
-    areas = {{"ProjBtn", QRect(0, 15, 55, 21)},     {"StatQuoBtn", QRect(53, 14, 88, 25)},
-             {"VorgaBtn", QRect(146, 15, 106, 20)}, {"AusfBtn", QRect(249, 16, 65, 20)},
-             {"ErgBtn", QRect(309, 15, 69, 25)},    {"oeffBtn", QRect(384, 332, 84, 27)},
-             {"beendbtn", QRect(498, 332, 84, 27)}};
-#endif
     return areas;
 }
 
@@ -225,11 +197,7 @@ private:
     // A workbench picture as the workbench finds it below its program folder.
     QString picturePath(const QString &name) const
     {
-#ifdef GELVO_HAS_WORKBENCH_TABLES
         return DataPaths::resolve(m_first.path(), QString::fromLatin1(kSzenGuiFolder) + name);
-#else
-        return DataPaths::resolve(m_first.path(), QStringLiteral("data/SzenGui/") + name);
-#endif
     }
     Bounds regionBounds() const;
 
@@ -670,7 +638,10 @@ void TestSampleData::workbenchTitlesLieUnderTheirClickAreas_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QRect>("area");
     QTest::addColumn<bool>("startDialog");
-    const QStringList start = {QStringLiteral("SzenGUI2.BMP"), QStringLiteral("SzenGUI1.BMP")};
+    // The no-scenario pictures show the start dialog.
+    const ScenarioPictureRow &none = scenarioPictures('.');
+    const QStringList start = {QString::fromLatin1(none.active), QString::fromLatin1(none.inactive),
+                               QString::fromLatin1(none.confirmed), QString::fromLatin1(kCancelledPicture)};
     for (const QString &pic : pictureNamesOfProgram()) {
         const bool isStart = start.contains(pic, Qt::CaseInsensitive);
         for (const Area &a : workbenchAreas()) {
