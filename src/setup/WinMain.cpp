@@ -12,9 +12,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     // run time: older systems without the function still run setup.)
     using SetDllDirectoriesFn = BOOL(WINAPI *)(DWORD);
     if (const HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-        if (const auto restrict = reinterpret_cast<SetDllDirectoriesFn>(
+        if (const auto restrictSearch = reinterpret_cast<SetDllDirectoriesFn>(
                 reinterpret_cast<void *>(GetProcAddress(kernel, "SetDefaultDllDirectories"))))
-            restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+            restrictSearch(LOAD_LIBRARY_SEARCH_SYSTEM32);
     }
     // The shell's open operation may hand over to shell extensions, which need COM.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
