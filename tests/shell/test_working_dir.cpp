@@ -50,6 +50,15 @@ private:
     QString m_probe;
 };
 
+// The main window as the program shows it: freed when it closes.
+TMorvenland *shownMainWindow()
+{
+    auto *window = new TMorvenland;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
 QString ownDirName()
 {
     return QStringLiteral("_mbnvqunq$-%1").arg(QCoreApplication::applicationPid());
@@ -367,9 +376,7 @@ private slots:
     {
         Session session;
         MessageRecorder messages;
-        auto *window = new TMorvenland;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+        TMorvenland *window = shownMainWindow();
         QStringList log;
         const QString probe = session.sharedDir() + QStringLiteral("gew.dbf");
         QList<QMdiSubWindow *> subs;
@@ -446,11 +453,8 @@ private slots:
     {
         Session session;
         MessageRecorder messages;
-        auto *window = new TMorvenland;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        QPointer<TMorvenland> guard(window);
-        TerminationSignals::closeOnSignal(window);
+        QPointer<TMorvenland> guard(shownMainWindow());
+        TerminationSignals::closeOnSignal(guard);
         QVERIFY(QFileInfo::exists(session.sharedDir()));
 
         ::raise(SIGTERM);
@@ -463,11 +467,8 @@ private slots:
     void shutdown_onTerminationSignalWhileAModalDialogRuns()
     {
         Session session;
-        auto *window = new TMorvenland;
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
-        QPointer<TMorvenland> guard(window);
-        TerminationSignals::closeOnSignal(window);
+        QPointer<TMorvenland> guard(shownMainWindow());
+        TerminationSignals::closeOnSignal(guard);
         QDialog chooser;
         bool rescued = false;
         QTimer::singleShot(50, []() { ::raise(SIGTERM); });
