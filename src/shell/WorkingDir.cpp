@@ -1,5 +1,7 @@
 #include "WorkingDir.h"
 
+#include "StagingTable.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -89,6 +92,35 @@ bool writeAll(int fd, const char *data, qint64 size)
         size -= n;
     }
     return true;
+}
+
+// Removes the private working directories of Gelvos that no longer run
+// (left by a crash): only the files Gelvo puts there, then the directory if
+// it is empty. Directories of running processes and of other users stay.
+void sweepAbandoned(const QString &base)
+{
+    const QString prefix = QString::fromLatin1(kName) + QLatin1Char('-');
+    const QStringList candidates =
+        QDir(base).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : candidates) {
+        bool ok = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // that Gelvo still runs (or cannot be told apart)
+        const QByteArray dir = QFile::encodeName(base + QLatin1Char('/') + name);
+        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) {
+            for (int i = 0; i < kStagingTableRows; ++i)
+                ::unlinkat(fd, kStagingTable[i].workingName, 0);
+            ::rmdir(dir.constData());
+        }
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -222,6 +254,7 @@ bool WorkingDir::open(QString *notice, QString *error)
             m_lock = std::move(lock);
             currentOwner() = this;
             currentPath() = m_path;
+            sweepAbandoned(base);
             return true;
         }
         lock->unlock();
@@ -256,6 +289,7 @@ bool WorkingDir::open(QString *notice, QString *error)
                       .arg(refused, quoted(own));
     currentOwner() = this;
     currentPath() = m_path;
+    sweepAbandoned(base);
     return true;
 }
 

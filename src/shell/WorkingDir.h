@@ -20,6 +20,8 @@ class QLockFile;
 // the first runs, and a Gelvo that finds a link, a file or someone else's
 // directory under that name, works in a directory of its own,
 // "_mbnvqunq$-<process id>", so it never touches the first one's files.
+// Such private directories left by a Gelvo that no longer runs are cleared
+// away at the next start.
 class WorkingDir
 {
 public:

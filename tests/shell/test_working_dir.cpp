@@ -349,6 +349,36 @@ private slots:
         QCOMPARE(entries(elsewhere.path()), QStringList());
     }
 
+    void startup_removesPrivateDirectoriesOfGelvosThatNoLongerRun()
+    {
+        Session session;
+        // Two process ids that no longer run, and one that does.
+        QList<qint64> ended;
+        for (int i = 0; i < 2; ++i) {
+            QProcess process;
+            process.start(QStringLiteral("true"), QStringList());
+            QVERIFY(process.waitForStarted());
+            ended << process.processId();
+            QVERIFY(process.waitForFinished());
+        }
+        const QString abandoned = session.baseDir() + QStringLiteral("_mbnvqunq$-%1/").arg(ended.at(0));
+        const QString withNote = session.baseDir() + QStringLiteral("_mbnvqunq$-%1/").arg(ended.at(1));
+        const QString running = session.baseDir() + QStringLiteral("_mbnvqunq$-%1/").arg(qint64(::getppid()));
+        for (const QString &dir : {abandoned, withNote, running}) {
+            QVERIFY(QDir().mkdir(dir));
+            for (const QString &name : workingNames())
+                QVERIFY(writeFile(dir + name, "old"));
+        }
+        QVERIFY(writeFile(withNote + QStringLiteral("notiz.txt"), "keep me"));
+        const QStringList runningFiles = snapshot(running);
+
+        TMorvenland window;
+
+        QVERIFY(!QFileInfo::exists(abandoned));
+        QCOMPARE(entries(withNote), QStringList({QStringLiteral("notiz.txt")}));
+        QCOMPARE(snapshot(running), runningFiles);
+    }
+
     void replaceFile_writesOwnerOnlyAndNeverThroughALink()
     {
         Session session;
