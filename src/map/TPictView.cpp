@@ -6,6 +6,7 @@
 #include "FigureText.h"
 #include "Fonts.h"
 #include "LegendFile.h"
+#include "MapChildWindow.h"
 #include "MapErrors.h"
 #include "MapFactory.h"
 #include "MapLayer.h"
@@ -14,13 +15,13 @@
 #include "Messages.h"
 #include "NorthArrowGlyph.h"
 #include "OverlayCheckBox.h"
+#include "OverlayLayers.h"
 #include "OverlayTable.h"
 #include "ScaleText.h"
 #include "Swatch.h"
 #include "TMap.h"
 #include "TMorvenland.h"
 #include "ToolIcons.h"
-#include "WorkingDir.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -90,21 +91,6 @@ void makeFlat(QWidget *box)
     box->setPalette(palette);
 }
 
-// The file a layer of the overlay table reads: the staged copies from the
-// working directory, the others from the program's data folder.
-QString overlayFile(const OverlayLayerRow &row)
-{
-    const QString name = QString::fromLatin1(row.name);
-    if (row.inWorkingDir)
-        return WorkingDir::path() + name;
-    return DataPaths::dataPath(QStringLiteral("data/shapes/") + name);
-}
-
-quint32 windowsColour(int red, int green, int blue)
-{
-    return quint32(red) | (quint32(green) << 8) | (quint32(blue) << 16);
-}
-
 } // namespace
 
 // ============================================================== creation
@@ -117,18 +103,9 @@ TPictView::TPictView(QObject *owner)
     setWindowIcon(ToolIcons::icon(0));
     buildForm();
 
-    if (Morvenland) {
-        m_subWindow = Morvenland->addChild(this, owner);
-        m_subWindow->adjustSize();
+    m_subWindow = MapChildWindow::attach(this, owner, [this]() { FormActivate(); });
+    if (m_subWindow)
         m_subWindow->installEventFilter(this);
-        connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, this,
-                [this](QMdiSubWindow *window) {
-                    if (window && window == m_subWindow)
-                        FormActivate();
-                });
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
-    }
     FormCreate();
     if (m_subWindow)
         m_subWindow->show();
@@ -421,25 +398,8 @@ void TPictView::FormCreate()
 
 void TPictView::setUpOverlays()
 {
-    MapLayers *layers = Map->Layers();
-    for (int i = 0; i < kOverlayLayerCount; ++i) {
-        const OverlayLayerRow &row = kOverlayLayers[i];
-        MapLayer *created = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
-        created->setFile(overlayFile(row));
-        layers->add(created);
-        MapLayer *layer = layers->item(QString::fromLatin1(row.name));
-        if (!layer)
-            continue;
-        layer->setVisible(row.visibleAtCreation);
-        layer->symbol().color = int(windowsColour(row.red, row.green, row.blue));
-        layer->symbol().size = row.size;
-        if (row.style >= 0)
-            layer->symbol().style = row.style;
-        if (row.labelField)
-            layer->setLabelField(QString::fromLatin1(row.labelField));
-        if (row.labelHorzAlignment >= 0)
-            layer->setLabelHorzalignment(row.labelHorzAlignment);
-    }
+    for (int i = 0; i < kOverlayLayerCount; ++i)
+        OverlayLayers::add(Map, kOverlayLayers[i]);
     Map->redraw();
 }
 

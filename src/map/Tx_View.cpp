@@ -1,12 +1,13 @@
 #include "Tx_View.h"
 
-#include "DataPaths.h"
 #include "ExtentFile.h"
 #include "Fonts.h"
 #include "MapErrors.h"
 #include "MapFactory.h"
 #include "MapLayer.h"
 #include "MapLayers.h"
+#include "MapChildWindow.h"
+#include "OverlayLayers.h"
 #include "Messages.h"
 #include "OverlayTable.h"
 #include "TMap.h"
@@ -27,14 +28,6 @@ QPointer<Tx_View> x_View;
 namespace {
 
 constexpr int kBaseLayers = 5;
-
-QString baseLayerFile(const OverlayLayerRow &row)
-{
-    const QString name = QString::fromLatin1(row.name);
-    if (row.inWorkingDir)
-        return WorkingDir::path() + name;
-    return DataPaths::dataPath(QStringLiteral("data/shapes/") + name);
-}
 
 } // namespace
 
@@ -72,19 +65,12 @@ Tx_View::Tx_View()
     // whose paint writes the extent file.
     MaskEdit1->setAutoFillBackground(true);
 
-    if (Morvenland) {
-        m_subWindow = Morvenland->addChild(this);
+    m_subWindow = MapChildWindow::attach(this, nullptr, [this]() { FormActivate(); });
+    if (m_subWindow) {
         // A tool window: a title and a close box.
         m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                     | Qt::WindowCloseButtonHint);
         m_subWindow->adjustSize();
-        connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, this,
-                [this](QMdiSubWindow *window) {
-                    if (window && window == m_subWindow)
-                        FormActivate();
-                });
-    } else {
-        setAttribute(Qt::WA_DeleteOnClose);
     }
     FormCreate();
     if (m_subWindow)
@@ -104,25 +90,8 @@ void Tx_View::FormCreate()
 {
     if (m_subWindow)
         m_subWindow->move(5, 5);
-    MapLayers *layers = Map1->Layers();
-    for (int i = 0; i < kOverviewLayerCount; ++i) {
-        const OverlayLayerRow &row = kOverviewLayers[i];
-        MapLayer *created = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
-        created->setFile(baseLayerFile(row));
-        layers->add(created);
-        MapLayer *layer = layers->item(QString::fromLatin1(row.name));
-        if (!layer)
-            continue;
-        layer->setVisible(row.visibleAtCreation);
-        layer->symbol().color = row.red | (row.green << 8) | (row.blue << 16);
-        layer->symbol().size = row.size;
-        if (row.style >= 0)
-            layer->symbol().style = row.style;
-        if (row.labelField)
-            layer->setLabelField(QString::fromLatin1(row.labelField));
-        if (row.labelHorzAlignment >= 0)
-            layer->setLabelHorzalignment(row.labelHorzAlignment);
-    }
+    for (int i = 0; i < kOverviewLayerCount; ++i)
+        OverlayLayers::add(Map1, kOverviewLayers[i]);
 }
 
 void Tx_View::FormActivate()

@@ -30,6 +30,22 @@ inline MapRectangle region()
     return MapRectangle{kRegionLeft, kRegionBottom + kRegionHeight, kRegionWidth, kRegionHeight};
 }
 
+// Extents equal within `tolerance` map units; a printable form for messages.
+inline bool sameExtent(const MapRectangle &a, const MapRectangle &b, double tolerance = 1e-6)
+{
+    return qAbs(a.left - b.left) <= tolerance && qAbs(a.top - b.top) <= tolerance
+        && qAbs(a.width - b.width) <= tolerance && qAbs(a.height - b.height) <= tolerance;
+}
+inline QByteArray describe(const MapRectangle &r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(r.left, 0, 'f', 3)
+        .arg(r.top, 0, 'f', 3)
+        .arg(r.width, 0, 'f', 3)
+        .arg(r.height, 0, 'f', 3)
+        .toUtf8();
+}
+
 // Shapefile writers (GDAL). `base` is the path without extension.
 bool writePolygons(const QString &base, const QList<MapRectangle> &rects);
 bool writeLines(const QString &base, const QList<QList<QPointF>> &lines);

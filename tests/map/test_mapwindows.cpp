@@ -57,18 +57,6 @@ private:
     QWidget *m_widget;
 };
 
-bool sameExtent(const MapRectangle &a, const MapRectangle &b, double tolerance = 1e-6)
-{
-    return qAbs(a.left - b.left) <= tolerance && qAbs(a.top - b.top) <= tolerance
-        && qAbs(a.width - b.width) <= tolerance && qAbs(a.height - b.height) <= tolerance;
-}
-
-QByteArray describe(const MapRectangle &r)
-{
-    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.left, 0, 'f', 3).arg(r.top, 0, 'f', 3)
-        .arg(r.width, 0, 'f', 3).arg(r.height, 0, 'f', 3).toUtf8();
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);

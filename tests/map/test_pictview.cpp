@@ -85,18 +85,6 @@ void afterPress(std::function<void()> release)
     QTimer::singleShot(30, release);
 }
 
-bool sameExtent(const MapRectangle &a, const MapRectangle &b, double tolerance = 1e-6)
-{
-    return qAbs(a.left - b.left) <= tolerance && qAbs(a.top - b.top) <= tolerance
-        && qAbs(a.width - b.width) <= tolerance && qAbs(a.height - b.height) <= tolerance;
-}
-
-QByteArray describe(const MapRectangle &r)
-{
-    return QStringLiteral("(%1, %2, %3 x %4)").arg(r.left, 0, 'f', 3).arg(r.top, 0, 'f', 3)
-        .arg(r.width, 0, 'f', 3).arg(r.height, 0, 'f', 3).toUtf8();
-}
-
 } // namespace
 
 class TestPictView : public QObject
