@@ -1,5 +1,6 @@
 #include "Cp1252.h"
 #include "DataPaths.h"
+#include "Fonts.h"
 #include "MainMenuTable.h"
 #include "TMorvenland.h"
 #include "TestSupport.h"
@@ -60,6 +61,30 @@ private slots:
         QVERIFY2(path.startsWith(QStringLiteral("/")) && !path.startsWith(QStringLiteral("//")), qPrintable(path));
         QVERIFY2(path.endsWith(QStringLiteral("/mapextnt.shp"), Qt::CaseInsensitive), qPrintable(path));
         DataPaths::setProgramDir(QString());
+    }
+
+    void designFonts_resolveToPackagedFonts_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QStringList>("acceptable");
+        // Without the substitutions the system would pick its plain default
+        // (DejaVu Sans) for the first, second and last.
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << QStringList({"Liberation Sans"});
+        QTest::newRow("Arial Narrow") << "Arial Narrow"
+                                      << QStringList({"Liberation Sans Narrow", "DejaVu Sans Condensed",
+                                                      "Liberation Sans"});
+        QTest::newRow("Times New Roman") << "Times New Roman" << QStringList({"Liberation Serif"});
+        QTest::newRow("Arriba") << "Arriba" << QStringList({"DejaVu Serif"});
+    }
+    void designFonts_resolveToPackagedFonts()
+    {
+        QFETCH(QString, family);
+        QFETCH(QStringList, acceptable);
+        const QFont font = Fonts::design(family, 16, true);
+        QCOMPARE(font.family(), family);
+        QCOMPARE(font.pixelSize(), 16);
+        const QString shown = QFontInfo(font).family();
+        QVERIFY2(acceptable.contains(shown), qPrintable(shown));
     }
 
     void mainMenu_captionsAsDesigned()
