@@ -4,7 +4,6 @@
 
 #include <QBitmap>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -64,12 +63,17 @@ QPixmap startPicture()
     image.fill(QColor(0x00, 0x80, 0x80));
     QPainter p(&image);
 
+    // Plain colours and unsmoothed text keep the picture within 256 colours.
+    auto font = [](int pixelSize, bool bold = false) {
+        QFont f = Fonts::design(QStringLiteral("MS Sans Serif"), pixelSize, bold);
+        f.setStyleStrategy(QFont::NoAntialias);
+        return f;
+    };
+    const QColor caption(0x00, 0x00, 0x80);
+
     // Caption strip of the painted application.
-    QLinearGradient caption(0, 0, 1024, 0);
-    caption.setColorAt(0, QColor(0x00, 0x00, 0x80));
-    caption.setColorAt(1, QColor(0x10, 0x84, 0xD0));
     p.fillRect(QRect(0, 0, 1024, 13), caption);
-    p.setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 10, true));
+    p.setFont(font(10, true));
     p.setPen(kLight);
     p.drawText(QRect(4, 0, 600, 13), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Vantora – Szenario-Simulation der Region Morvenland"));
@@ -78,7 +82,7 @@ QPixmap startPicture()
     p.fillRect(QRect(0, 13, 1024, 28), kFace);
     p.setPen(kShadow);
     p.drawLine(0, 40, 1023, 40);
-    p.setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 13));
+    p.setFont(font(13));
     p.setPen(kDark);
     struct Title { int left; int width; const char *text; };
     const Title titles[] = {
@@ -94,7 +98,7 @@ QPixmap startPicture()
     // Work area with a status line at the bottom.
     p.fillRect(QRect(0, 41, 1024, 680), QColor(0x80, 0x80, 0x80));
     raisedFrame(p, QRect(0, 721, 1024, 23));
-    p.setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 11));
+    p.setFont(font(11));
     p.drawText(QRect(6, 721, 600, 23), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Bereit"));
 
@@ -102,11 +106,11 @@ QPixmap startPicture()
     const QRect dialog(240, 236, 366, 146);
     raisedFrame(p, dialog);
     p.fillRect(QRect(dialog.left() + 3, dialog.top() + 3, dialog.width() - 6, 18), caption);
-    p.setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 12, true));
+    p.setFont(font(12, true));
     p.setPen(kLight);
     p.drawText(QRect(dialog.left() + 8, dialog.top() + 3, 300, 18), Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Szenario"));
-    p.setFont(Fonts::design(QStringLiteral("MS Sans Serif"), 13));
+    p.setFont(font(13));
     p.setPen(kDark);
     p.drawText(QRect(dialog.left() + 16, dialog.top() + 34, dialog.width() - 32, 50),
                Qt::AlignLeft | Qt::TextWordWrap,
@@ -116,7 +120,7 @@ QPixmap startPicture()
     button(p, QRect(498, 332, 84, 27), QStringLiteral("Beenden"));
     p.end();
 
-    return QPixmap::fromImage(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));
+    return QPixmap::fromImage(image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither));
 }
 
 QPixmap markerPicture()
