@@ -92,6 +92,13 @@ void Tx_View::FormCreate()
         m_subWindow->move(5, 5);
     for (int i = 0; i < kOverviewLayerCount; ++i)
         OverlayLayers::add(Map1, kOverviewLayers[i]);
+    // The overview shows the region of its base layers for good. Left to
+    // itself the map would follow the union of all its layers, and an extent
+    // rectangle far off the region (the first shared extent is the hidden
+    // map's, near the origin) would shrink the region to a dot.
+    const MapRectangle region = Map1->fullExtent();
+    if (!region.isEmpty())
+        Map1->setExtent(region);
 }
 
 void Tx_View::FormActivate()

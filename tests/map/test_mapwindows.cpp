@@ -122,6 +122,7 @@ private slots:
     void sync_newFigureResetsAllToTheRegion();
 
     void overview_designAndBaseLayers();
+    void overview_showsTheRegionWhateverTheRectangle();
     void overview_extentFileForAKnownExtent();
     void overview_kilometreText_data();
     void overview_kilometreText();
@@ -441,6 +442,20 @@ void TestMapWindows::overview_designAndBaseLayers()
     QCOMPARE(layers->at(0)->file(), WorkingDir::path() + QStringLiteral("x"));
     QCOMPARE(layers->at(5)->file(), WorkingDir::path() + QStringLiteral("str"));
     QCOMPARE(layers->at(3)->file(), m_session->programDir() + QStringLiteral("data/shapes/mvlbnd"));
+}
+
+void TestMapWindows::overview_showsTheRegionWhateverTheRectangle()
+{
+    // The first shared extent is the hidden map's, near the origin, far from
+    // the region: the overview still shows the region, and keeps showing it.
+    Morvenland->syncExt(MapRectangle{0, 21, 23, 21});
+    Tx_View *overview = openOverview();
+    const MapRectangle shown = overview->Map1->Extent();
+    QVERIFY2(sameExtent(shown, region(), 1e-3), describe(shown));
+    Morvenland->syncExt(MapRectangle{-500000, 900000, 1000, 1000});
+    QVERIFY2(sameExtent(overview->Map1->Extent(), shown), describe(overview->Map1->Extent()));
+    Morvenland->syncExt(MapRectangle{20000, 40000, 4000, 4000});
+    QVERIFY2(sameExtent(overview->Map1->Extent(), shown), describe(overview->Map1->Extent()));
 }
 
 void TestMapWindows::overview_extentFileForAKnownExtent()
