@@ -1,7 +1,10 @@
 #include "LabelPlacer.h"
 
+#include "PixelBlend.h"
+
 #include <QFontMetrics>
 #include <QHash>
+#include <QPainter>
 
 #include <cmath>
 #include <list>
@@ -15,47 +18,50 @@ constexpr int kHalo = 1;   // halo width in pixels
 constexpr int kGap = 2;    // space between the marker and its label
 constexpr int kMaxCachedLabels = 4096;
 
-// Label pictures and text widths, shared by every map: the same place names
-// are drawn again at every redraw.
+} // namespace
+
+// Label pictures and text widths of one font, shared by every map: the same
+// place names are drawn again at every redraw.
 class LabelCache
 {
 public:
-    static LabelCache &instance()
+    explicit LabelCache(const QFont &font) : m_font(font), m_metrics(font) {}
+
+    static LabelCache &forFont(const QFont &font)
     {
-        static LabelCache cache;
-        return cache;
+        static QHash<QString, LabelCache *> caches; // few fonts; kept for the process
+        LabelCache *&cache = caches[font.key()];
+        if (!cache)
+            cache = new LabelCache(font);
+        return *cache;
     }
 
-    int width(const QString &fontKey, const QFont &font, const QString &text)
+    int width(const QString &text)
     {
-        const QString key = fontKey + QChar(0x1f) + text;
-        auto it = m_widths.constFind(key);
+        auto it = m_widths.constFind(text);
         if (it != m_widths.constEnd())
             return *it;
         if (m_widths.size() > 8 * kMaxCachedLabels)
             m_widths.clear();
-        const int w = QFontMetrics(font).horizontalAdvance(text) + 2 * kHalo;
-        m_widths.insert(key, w);
+        const int w = m_metrics.horizontalAdvance(text) + 2 * kHalo;
+        m_widths.insert(text, w);
         return w;
     }
 
-    const QImage &picture(const QString &fontKey, const QFont &font, const QString &text)
+    const QImage &picture(const QString &text)
     {
-        const QString key = fontKey + QChar(0x1f) + text;
-        auto it = m_pictures.find(key);
+        auto it = m_pictures.find(text);
         if (it != m_pictures.end()) {
             m_order.splice(m_order.end(), m_order, it->second);
             return it->first;
         }
-        const QFontMetrics fm(font);
-        QImage img(width(fontKey, font, text), fm.height() + 2 * kHalo,
-                   QImage::Format_ARGB32_Premultiplied);
+        QImage img(width(text), m_metrics.height() + 2 * kHalo, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {
             QPainter p(&img);
             p.setRenderHint(QPainter::TextAntialiasing);
-            p.setFont(font);
-            const QPointF base(kHalo, kHalo + fm.ascent());
+            p.setFont(m_font);
+            const QPointF base(kHalo, kHalo + m_metrics.ascent());
             p.setPen(QColor(255, 255, 255, 220));
             for (int dx = -kHalo; dx <= kHalo; ++dx)
                 for (int dy = -kHalo; dy <= kHalo; ++dy)
@@ -68,24 +74,23 @@ public:
             m_pictures.remove(m_order.front());
             m_order.pop_front();
         }
-        m_order.push_back(key);
-        auto inserted = m_pictures.insert(key, {img, std::prev(m_order.end())});
+        m_order.push_back(text);
+        auto inserted = m_pictures.insert(text, {img, std::prev(m_order.end())});
         return inserted->first;
     }
 
 private:
+    QFont m_font;
+    QFontMetrics m_metrics;
     QHash<QString, int> m_widths;
     QHash<QString, std::pair<QImage, std::list<QString>::iterator>> m_pictures;
     std::list<QString> m_order;
 };
 
-} // namespace
-
 LabelPlacer::LabelPlacer(QImage &picture, const QFont &font)
     : m_picture(picture)
-    , m_painter(&picture)
     , m_font(font)
-    , m_fontKey(font.key())
+    , m_cache(&LabelCache::forFont(font))
 {
     const QFontMetrics fm(font);
     m_textHeight = fm.height() + 2 * kHalo;
@@ -150,8 +155,8 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
     if (!freeAt(midX, midY))
         return false;
 
-    LabelCache &cache = LabelCache::instance();
-    const int w = cache.width(m_fontKey, m_font, text);
+    LabelCache &cache = *m_cache;
+    const int w = cache.width(text);
     QRect box;
     switch (alignment) {
     case 0: box = QRect(ax + gap, ay - m_textHeight / 2, w, m_textHeight); break;
@@ -162,7 +167,7 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
     if (!box.intersects(m_picture.rect()) || !boxFree(box))
         return false;
     take(box);
-    m_painter.drawImage(box.topLeft(), cache.picture(m_fontKey, m_font, text));
+    blendSprite(m_picture, cache.picture(text), box.left(), box.top());
     m_drawn |= box & m_picture.rect();
     return true;
 }

@@ -2,13 +2,14 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <QRect>
 #include <QString>
 
 #include <vector>
 
 namespace mapctl {
+
+class LabelCache;
 
 // Places labels on a picture so that none is drawn over another: a grid of
 // small cells remembers the space taken. Each label is black text with a
@@ -33,9 +34,8 @@ private:
     void take(const QRect &box);
 
     QImage &m_picture;
-    QPainter m_painter;
     QFont m_font;
-    QString m_fontKey;
+    LabelCache *m_cache; // the label pictures of this font
     int m_textHeight = 0;
     int m_ascent = 0;
     int m_columns = 0;

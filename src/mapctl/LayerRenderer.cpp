@@ -1,9 +1,13 @@
 #include "LayerRenderer.h"
 
+#include "CoverageMask.h"
 #include "LabelPlacer.h"
 #include "LayerState.h"
 #include "MapView.h"
+#include "PixelBlend.h"
 #include "RasterData.h"
+#include "ThickLinePainter.h"
+#include "ThinLinePainter.h"
 #include "VectorData.h"
 
 #include <QPainter>
@@ -122,7 +126,7 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
     p.setTransform(toPicture);
     p.drawImage(source.topLeft(), level.rgba, source);
     const QRectF target = toPicture.mapRect(source);
-    return target.toAlignedRect() & picture.rect();
+    return target.toAlignedRect().adjusted(-1, -1, 1, 1) & picture.rect();
 }
 
 // ------------------------------------------------------------------ vector
@@ -244,8 +248,10 @@ private:
     QRectF m_guard;
 };
 
-// Transforms a part to pixels, leaving out vertices within a pixel of the
-// one drawn before (the last vertex is always kept).
+// Transforms a part to pixels and leaves out what would not show: vertices
+// within a pixel of the one kept before, and runs of vertices that stay
+// within half a pixel of the straight line that replaces them. The first and
+// last vertices are always kept.
 void toPixels(const MapView &view, const QPointF *pts, int n, std::vector<QPointF> &out)
 {
     out.clear();
@@ -257,12 +263,44 @@ void toPixels(const MapView &view, const QPointF *pts, int n, std::vector<QPoint
             continue;
         out.push_back(p);
     }
-    if (out.size() >= 2 && n >= 2) {
+    if (out.size() > 2) {
         // The last vertex replaces a kept one that lies within its pixel.
         const QPointF &a = out[out.size() - 2], &b = out.back();
-        if (out.size() > 2 && std::abs(a.x() - b.x()) < 1.0 && std::abs(a.y() - b.y()) < 1.0)
+        if (std::abs(a.x() - b.x()) < 1.0 && std::abs(a.y() - b.y()) < 1.0)
             out.erase(out.end() - 2);
     }
+    if (out.size() < 3)
+        return;
+
+    constexpr double kTolerance2 = 0.25; // half a pixel, squared
+    constexpr std::size_t kWindow = 24;  // longest run replaced by one line
+    auto within = [](const QPointF &a, const QPointF &b, const QPointF &p) {
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double px = p.x() - a.x(), py = p.y() - a.y();
+        const double len2 = dx * dx + dy * dy;
+        const double dot = px * dx + py * dy;
+        if (dot <= 0.0 || len2 == 0.0)
+            return px * px + py * py <= kTolerance2;
+        if (dot >= len2) {
+            const double qx = p.x() - b.x(), qy = p.y() - b.y();
+            return qx * qx + qy * qy <= kTolerance2;
+        }
+        const double cross = dx * py - dy * px;
+        return cross * cross <= kTolerance2 * len2;
+    };
+    std::size_t kept = 1;  // out[0] stays
+    std::size_t anchor = 0;
+    for (std::size_t k = 2; k < out.size(); ++k) {
+        bool straight = k - anchor <= kWindow;
+        for (std::size_t j = anchor + 1; straight && j < k; ++j)
+            straight = within(out[anchor], out[k], out[j]);
+        if (!straight) {
+            anchor = k - 1;
+            out[kept++] = out[anchor];
+        }
+    }
+    out[kept++] = out.back();
+    out.resize(kept);
 }
 
 // A marker picture, drawn once per symbol and stamped at every point.
@@ -299,34 +337,6 @@ QImage markerOf(const MapSymbol &symbol)
     return img;
 }
 
-// Blends the marker onto the picture with its centre at (cx, cy).
-void stamp(QImage &picture, const QImage &marker, int cx, int cy)
-{
-    const int half = marker.width() / 2;
-    const int x0 = cx - half, y0 = cy - half;
-    const int sx0 = std::max(0, -x0), sy0 = std::max(0, -y0);
-    const int sx1 = std::min(marker.width(), picture.width() - x0);
-    const int sy1 = std::min(marker.height(), picture.height() - y0);
-    for (int sy = sy0; sy < sy1; ++sy) {
-        const auto *src = reinterpret_cast<const QRgb *>(marker.constScanLine(sy));
-        auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(y0 + sy)) + x0;
-        for (int sx = sx0; sx < sx1; ++sx) {
-            const QRgb s = src[sx];
-            const int a = qAlpha(s);
-            if (a == 0)
-                continue;
-            if (a == 255) {
-                dst[sx] = s;
-                continue;
-            }
-            const QRgb d = dst[sx];
-            const int ia = 255 - a;
-            dst[sx] = qRgba(qRed(s) + qRed(d) * ia / 255, qGreen(s) + qGreen(d) * ia / 255,
-                            qBlue(s) + qBlue(d) * ia / 255, a + qAlpha(d) * ia / 255);
-        }
-    }
-}
-
 QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage &picture)
 {
     const MapSymbol &symbol = layer.symbol;
@@ -355,53 +365,97 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
         const double inv = 1.0 / view.scale;
         const int half = marker.width() / 2;
-        for (std::size_t i = 0; i < data.features.size(); ++i) {
-            const VectorData::Feature &f = data.features[i];
-            if (f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt)
+        int markX0 = W, markY0 = H, markX1 = -W, markY1 = -H;
+        // Markers go down the picture row by row (the data keeps them in that
+        // order), so that neighbouring markers share the memory they touch.
+        const double left = view.extent.left, top = view.extent.top;
+        for (const QPointF &pt : data.markers) {
+            if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
                 continue;
-            for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
-                for (quint32 k = data.partStarts[part]; k < data.partStarts[part + 1]; ++k) {
-                    const QPointF &pt = data.points[k];
-                    const int px = int(std::floor((pt.x() - view.extent.left) * inv));
-                    const int py = int(std::floor((view.extent.top - pt.y()) * inv));
-                    if (px < -half || py < -half || px >= W + half || py >= H + half)
-                        continue;
-                    if (px >= 0 && py >= 0 && px < W && py < H) {
-                        const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
-                        if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
-                            continue;
-                        stamped[bit / 64] |= quint64(1) << (bit % 64);
-                    }
-                    stamp(picture, marker, px, py);
-                    bounds |= QRectF(px - half, py - half, marker.width(), marker.height());
-                }
+            const int px = ifloor((pt.x() - left) * inv);
+            const int py = ifloor((top - pt.y()) * inv);
+            if (px >= 0 && py >= 0 && px < W && py < H) {
+                const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
+                if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
+                    continue;
+                stamped[bit / 64] |= quint64(1) << (bit % 64);
             }
-            if (labelColumn >= 0)
-                labelled.push_back(i);
+            blendSprite(picture, marker, px - half, py - half);
+            markX0 = std::min(markX0, px - half);
+            markY0 = std::min(markY0, py - half);
+            markX1 = std::max(markX1, px + half);
+            markY1 = std::max(markY1, py + half);
+        }
+        if (markX1 >= markX0)
+            bounds = QRectF(QPointF(markX0, markY0), QPointF(markX1 + 1, markY1 + 1));
+        if (labelColumn >= 0) {
+            for (std::size_t i = 0; i < data.features.size(); ++i) {
+                const VectorData::Feature &f = data.features[i];
+                if (!(f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt))
+                    labelled.push_back(i);
+            }
         }
     } else if (data.kind == GeometryKind::Line || data.kind == GeometryKind::Polygon) {
+        const bool polygons = data.kind == GeometryKind::Polygon;
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
-        std::vector<QPointF> pixels;
-        std::vector<std::vector<QPointF>> pieces;
-        if (data.kind == GeometryKind::Line) {
-            QPen pen(colour, size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        // Solid lines go straight into the picture (outlines one pixel wide
+        // too); patterned lines and wider outlines through the painter.
+        const QColor lineColour = polygons ? colour.darker(160) : colour;
+        const bool solid = polygons || symbol.style < 1 || symbol.style > 3;
+        const bool thin = solid && size == 1;
+        const bool thick = solid && !polygons && size > 1;
+        // A line layer's lines go into a coverage mask first, painted in its
+        // colour at the end; outlines blend over their fills at once.
+        CoverageMask mask(polygons ? 0 : picture.width(), polygons ? 0 : picture.height());
+        ThinLinePainter thinOutlines(picture, lineColour.rgb());
+        ThinLinePainter thinMasked(mask);
+        ThinLinePainter &thinLines = polygons ? thinOutlines : thinMasked;
+        ThickLinePainter thickLines(mask, size);
+        QPen pen(lineColour, size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        if (!polygons) {
             switch (symbol.style) {
             case 1: pen.setStyle(Qt::DashLine); break;
             case 2: pen.setStyle(Qt::DotLine); break;
             case 3: pen.setStyle(Qt::DashDotLine); break;
             default: break;
             }
-            p.setPen(pen);
-        } else {
-            p.setPen(QPen(colour.darker(160), size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            switch (symbol.style) {
-            case 1: p.setBrush(Qt::NoBrush); break;
-            case 2: p.setBrush(QBrush(colour, Qt::DiagCrossPattern)); break;
-            default: p.setBrush(colour); break;
-            }
         }
+        QBrush brush(colour);
+        if (polygons && symbol.style == 1)
+            brush = Qt::NoBrush;
+        else if (polygons && symbol.style == 2)
+            brush = QBrush(colour, Qt::DiagCrossPattern);
+
+        std::vector<QPointF> pixels;
+        std::vector<std::vector<QPointF>> rings;
+        std::vector<std::vector<QPointF>> pieces;
         QPainterPath path;
+        auto stroke = [&](const std::vector<QPointF> &line, bool closed) {
+            if (line.size() < 2 && !closed)
+                return;
+            if (thin || thick) {
+                if (thin)
+                    thinLines.polyline(line.data(), int(line.size()));
+                else
+                    thickLines.polyline(line.data(), int(line.size()));
+                if (closed && line.size() > 2 && line.front() != line.back()) {
+                    if (thin)
+                        thinLines.line(line.back(), line.front());
+                    else
+                        thickLines.segment(line.back(), line.front());
+                }
+                return;
+            }
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            if (closed)
+                p.drawPolygon(line.data(), int(line.size()));
+            else
+                p.drawPolyline(line.data(), int(line.size()));
+        };
+
         for (std::size_t i = 0; i < data.features.size(); ++i) {
             const VectorData::Feature &f = data.features[i];
             if (f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt)
@@ -409,48 +463,56 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
             const QRectF box = boxOf(f);
             const bool clip = !clipper.inside(box);
             bounds |= box.adjusted(-marginPx, -marginPx, marginPx, marginPx);
-            if (data.kind == GeometryKind::Line) {
+            if (!polygons) {
                 for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
                     const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
                     toPixels(view, data.points.data() + a, int(b - a), pixels);
                     if (pixels.size() == 1)
                         pixels.push_back(pixels.front());
                     if (!clip) {
-                        p.drawPolyline(pixels.data(), int(pixels.size()));
+                        stroke(pixels, false);
                         continue;
                     }
                     pieces.clear();
                     clipper.clipLine(pixels, pieces);
                     for (const auto &piece : pieces)
-                        p.drawPolyline(piece.data(), int(piece.size()));
+                        stroke(piece, false);
                 }
             } else {
-                path.clear();
-                path.setFillRule(Qt::OddEvenFill);
-                int rings = 0;
+                rings.clear();
                 for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
                     const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
                     toPixels(view, data.points.data() + a, int(b - a), pixels);
                     if (clip)
                         pixels = clipper.clipRing(pixels);
-                    if (pixels.size() < 2)
-                        continue;
-                    if (f.partCount == 1) {
-                        p.drawPolygon(pixels.data(), int(pixels.size()), Qt::OddEvenFill);
-                        continue;
-                    }
-                    path.moveTo(pixels.front());
-                    for (std::size_t k = 1; k < pixels.size(); ++k)
-                        path.lineTo(pixels[k]);
-                    path.closeSubpath();
-                    ++rings;
+                    if (pixels.size() >= 2)
+                        rings.push_back(pixels);
                 }
-                if (rings)
-                    p.drawPath(path);
+                if (rings.empty())
+                    continue;
+                if (brush.style() != Qt::NoBrush) {
+                    // Under an outline drawn smooth, the fill need not be.
+                    p.setRenderHint(QPainter::Antialiasing, !thin);
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(brush);
+                    if (rings.size() == 1) {
+                        p.drawPolygon(rings.front().data(), int(rings.front().size()), Qt::OddEvenFill);
+                    } else {
+                        path.clear();
+                        path.setFillRule(Qt::OddEvenFill);
+                        for (const auto &ring : rings)
+                            path.addPolygon(QPolygonF(QList<QPointF>(ring.begin(), ring.end())));
+                        p.drawPath(path);
+                    }
+                }
+                for (const auto &ring : rings)
+                    stroke(ring, true);
             }
             if (labelColumn >= 0)
                 labelled.push_back(i);
         }
+        if (!polygons)
+            mask.paint(picture, colour.rgb(), bounds.toAlignedRect() & picture.rect());
     }
 
     QRect drawn = bounds.toAlignedRect() & picture.rect();
@@ -485,12 +547,17 @@ quint64 LayerRenderer::renderCount()
 }
 
 QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const MapRectangle &placement,
-                            QImage &picture)
+                            QImage &picture, const QRect &previous)
 {
-    if (picture.size() != view.pixels || picture.format() != QImage::Format_ARGB32_Premultiplied)
+    if (picture.size() != view.pixels || picture.format() != QImage::Format_ARGB32_Premultiplied) {
         picture = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+    } else {
+        const QRect dirty = previous & picture.rect();
+        for (int y = dirty.top(); y <= dirty.bottom(); ++y)
+            std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + dirty.left(), dirty.width(), 0u);
+    }
     picture.setDevicePixelRatio(1.0);
-    picture.fill(Qt::transparent);
     ++renders;
     if (view.scale <= 0.0 || !std::isfinite(view.scale))
         return QRect();

@@ -14,11 +14,13 @@ struct MapView;
 class LayerRenderer
 {
 public:
-    // Draws `layer` for `view` into `picture` (made transparent and of the
-    // view's size first). `placement` is where an image without
-    // georeferencing is stretched. Returns the part of the picture drawn on.
+    // Draws `layer` for `view` into `picture`, which is made of the view's
+    // size and transparent first (only `previous`, the part drawn on last
+    // time, needs clearing when the size is kept). `placement` is where an
+    // image without georeferencing is stretched. Returns the part of the
+    // picture drawn on.
     static QRect render(const LayerState &layer, const MapView &view,
-                        const MapRectangle &placement, QImage &picture);
+                        const MapRectangle &placement, QImage &picture, const QRect &previous);
 
     // How many layer pictures were drawn in this process (for tests and
     // benchmarks of the picture cache).

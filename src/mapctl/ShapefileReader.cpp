@@ -11,6 +11,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -316,6 +317,11 @@ std::shared_ptr<VectorData> readShapefile(const ShapefileFiles &files, QString *
             return fail(ReadError::corrupt(files.shp));
         for (VectorData::Feature &f : data->features)
             f.anchor = anchorOf(*data, f);
+        if (data->kind == GeometryKind::Point) {
+            data->markers = data->points;
+            std::stable_sort(data->markers.begin(), data->markers.end(),
+                             [](const QPointF &a, const QPointF &b) { return a.y() > b.y(); });
+        }
         if (!data->features.empty())
             data->extent = MapRectangle{minX, maxY, maxX - minX, maxY - minY};
         data->points.shrink_to_fit();

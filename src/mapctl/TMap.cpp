@@ -310,7 +310,8 @@ void TMap::redraw()
                 key.placement = s.raster ? placement : MapRectangle{};
                 key.viewSerial = d->viewSerial;
                 if (!s.pictureValid || !(s.pictureKey == key)) {
-                    s.pictureBounds = mapctl::LayerRenderer::render(s, view, placement, s.picture);
+                    s.pictureBounds = mapctl::LayerRenderer::render(s, view, placement, s.picture,
+                                                                    s.pictureBounds);
                     s.pictureKey = key;
                     s.pictureValid = true;
                 }

@@ -16,7 +16,8 @@ int VectorData::fieldIndex(const QString &name) const
 std::size_t VectorData::memoryBytes() const
 {
     std::size_t bytes = sizeof(*this) + features.capacity() * sizeof(Feature)
-        + partStarts.capacity() * sizeof(quint32) + points.capacity() * sizeof(QPointF);
+        + partStarts.capacity() * sizeof(quint32) + points.capacity() * sizeof(QPointF)
+        + markers.capacity() * sizeof(QPointF);
     for (const QStringList &column : columns)
         for (const QString &s : column)
             bytes += sizeof(QString) + std::size_t(s.capacity()) * 2;

@@ -30,6 +30,10 @@ struct VectorData
     std::vector<quint32> partStarts{0};
     std::vector<QPointF> points;
 
+    // Point layers: every point, from the top of the map down, so that
+    // markers are drawn row by row.
+    std::vector<QPointF> markers;
+
     QStringList fieldNames;
     std::vector<QStringList> columns; // columns[field][feature], decoded text
 

@@ -1,0 +1,389 @@
+// Speed and memory of the map control.
+//
+//   build/bench/mapctl_bench                 all figures
+//   build/bench/mapctl_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//
+// The data is generated at start into a temporary folder: a figure-sized
+// classified raster (750 x 600) under seven overlays like those of a figure
+// window, and a stress set (1 000 000 line vertices, 50 000 labelled points,
+// an 8000 x 8000 classified raster).
+
+#include "DataCache.h"
+#include "ImageLayer.h"
+#include "MapFixtures.h"
+#include "ShapeLayer.h"
+#include "TMap.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+using namespace fixtures;
+
+namespace {
+
+// A projected grid in metres, 37.5 km by 30 km.
+constexpr double kLeft = 3500000.0;
+constexpr double kTop = 5830000.0;
+constexpr double kWidth = 37500.0;
+constexpr double kHeight = 30000.0;
+
+struct Overlay
+{
+    const char *name;
+    int colour; // Windows colour value
+    int size;
+    const char *labelField;
+};
+
+// As a figure window sets them up, bottom to top.
+const Overlay kOverlays[] = {
+    {"wld", 0x008000, 1, nullptr},        {"sfl", 0x808080, 1, nullptr},
+    {"gre", 0xc0dcc0, 3, nullptr},        {"str", 0x000080, 1, nullptr},
+    {"gew", 0xff0000, 1, nullptr},        {"ort1", 0xd0ffff, 3, "GEMEINDE"},
+    {"ort2", 0xd0ffff, 3, "STADT_Name"},
+};
+
+QString placeName(std::mt19937 &rng)
+{
+    static const char *const first[] = {"Alt", "Neu", "Ober", "Unter", "Groß", "Klein", "Nieder", "Hohen", "Bad ", "Mühl"};
+    static const char *const second[] = {"bach", "feld", "heim", "hausen", "dorf", "au", "brück", "wald", "stätt", "rode", "berg", "weiler"};
+    return QString::fromUtf8(first[rng() % 10]) + QString::fromUtf8(second[rng() % 12])
+        + (rng() % 3 == 0 ? QStringLiteral(" %1").arg(rng() % 90 + 10) : QString());
+}
+
+// A closed outline like a natural area: a wavy circle with a little noise.
+std::vector<QPointF> blob(std::mt19937 &rng, QPointF centre, double radius, int vertices)
+{
+    std::vector<QPointF> ring;
+    std::uniform_real_distribution<double> phase(0.0, 2 * M_PI);
+    std::uniform_real_distribution<double> noise(-0.004, 0.004);
+    const double p1 = phase(rng), p2 = phase(rng), p3 = phase(rng), p4 = phase(rng);
+    for (int i = 0; i < vertices; ++i) {
+        const double a = 2 * M_PI * i / vertices;
+        const double r = radius
+            * (1.0 + 0.18 * std::sin(2 * a + p1) + 0.09 * std::sin(5 * a + p2)
+               + 0.04 * std::sin(13 * a + p3) + 0.015 * std::sin(41 * a + p4) + noise(rng));
+        ring.emplace_back(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+    }
+    return ring;
+}
+
+std::vector<QPointF> walk(std::mt19937 &rng, QPointF start, double step, int vertices,
+                          double left, double top, double width, double height)
+{
+    std::vector<QPointF> line;
+    std::normal_distribution<double> turn(0.0, 0.35);
+    double heading = std::uniform_real_distribution<double>(0, 2 * M_PI)(rng);
+    QPointF p = start;
+    for (int i = 0; i < vertices; ++i) {
+        line.push_back(p);
+        heading += turn(rng);
+        p += QPointF(step * std::cos(heading), step * std::sin(heading));
+        if (p.x() < left || p.x() > left + width)
+            heading = M_PI - heading;
+        if (p.y() > top || p.y() < top - height)
+            heading = -heading;
+        p.setX(std::clamp(p.x(), left, left + width));
+        p.setY(std::clamp(p.y(), top - height, top));
+    }
+    return line;
+}
+
+QPointF anywhere(std::mt19937 &rng, double margin = 0.0)
+{
+    return QPointF(std::uniform_real_distribution<double>(kLeft + margin, kLeft + kWidth - margin)(rng),
+                   std::uniform_real_distribution<double>(kTop - kHeight + margin, kTop - margin)(rng));
+}
+
+Raster classified(int width, int height)
+{
+    Raster r;
+    r.width = width;
+    r.height = height;
+    r.palette = {qRgb(255, 255, 255)};
+    const QRgb classes[] = {qRgb(255, 255, 190), qRgb(215, 240, 160), qRgb(170, 215, 120),
+                            qRgb(110, 180, 90),  qRgb(60, 140, 70),   qRgb(250, 210, 130),
+                            qRgb(240, 160, 90),  qRgb(215, 100, 70),  qRgb(170, 60, 60),
+                            qRgb(150, 190, 230), qRgb(90, 140, 200),  qRgb(200, 200, 200)};
+    for (QRgb c : classes)
+        r.palette.append(c);
+    r.nodata = 0;
+    r.pixels.resize(std::size_t(width) * std::size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width * 12.0, v = double(y) / height * 10.0;
+            const double f = std::sin(u) + std::sin(v * 1.3 + u * 0.4) + 0.5 * std::sin(u * 3.1 - v * 2.2)
+                + 0.3 * std::sin(u * 9.0 + v * 7.0);
+            const bool outside = std::hypot(x - width / 2.0, (y - height / 2.0) * 1.2) > width * 0.49;
+            r.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                outside ? 0 : uchar(1 + int(std::floor((f + 2.8) * 2.0)) % 12);
+        }
+    r.georeferenced = true;
+    const double gt[6] = {kLeft, kWidth / width, 0, kTop, 0, -kHeight / height};
+    std::copy(gt, gt + 6, r.geoTransform);
+    return r;
+}
+
+// Everything the benchmarks read, written once.
+struct Data
+{
+    QTemporaryDir dir;
+    QString figure, stressRaster, stressLines, stressPoints;
+    QString overlay(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    Data()
+    {
+        std::mt19937 rng(20240611);
+        figure = dir.filePath("abb5211.tif");
+        writeRaster(figure, classified(750, 600));
+
+        std::vector<Feature> wld, sfl, str, gew, ort1, ort2;
+        for (int i = 0; i < 160; ++i)
+            wld.push_back({{}, {blob(rng, anywhere(rng, 800), 500, 40)}, {}});
+        for (int i = 0; i < 220; ++i)
+            sfl.push_back({{}, {blob(rng, anywhere(rng, 400), 250, 16)}, {}});
+        for (int i = 0; i < 40; ++i)
+            str.push_back({{}, {walk(rng, anywhere(rng), 120, 150, kLeft, kTop, kWidth, kHeight)}, {}});
+        for (int i = 0; i < 25; ++i)
+            gew.push_back({{}, {walk(rng, anywhere(rng), 60, 300, kLeft, kTop, kWidth, kHeight)}, {}});
+        for (int i = 0; i < 120; ++i)
+            ort1.push_back({{}, {{anywhere(rng, 500)}}, {placeName(rng)}});
+        for (int i = 0; i < 400; ++i)
+            ort2.push_back({{}, {{anywhere(rng, 200)}}, {placeName(rng)}});
+        // The region's boundary is a line layer: a filled polygon would hide the figure.
+        Feature region;
+        region.parts = {blob(rng, QPointF(kLeft + kWidth / 2, kTop - kHeight / 2), 14500, 1500)};
+        region.parts.front().push_back(region.parts.front().front());
+        writeShapefile(overlay("wld"), Geometry::Polygon, {}, wld);
+        writeShapefile(overlay("sfl"), Geometry::Polygon, {}, sfl);
+        writeShapefile(overlay("gre"), Geometry::Line, {}, {region});
+        writeShapefile(overlay("str"), Geometry::Line, {}, str);
+        writeShapefile(overlay("gew"), Geometry::Line, {}, gew);
+        writeShapefile(overlay("ort1"), Geometry::Point, {"GEMEINDE"}, ort1);
+        writeShapefile(overlay("ort2"), Geometry::Point, {"STADT_Name"}, ort2);
+
+        stressRaster = dir.filePath("stress.tif");
+        writeRaster(stressRaster, classified(8000, 8000));
+        std::vector<Feature> lines;
+        for (int i = 0; i < 2000; ++i)
+            lines.push_back({{}, {walk(rng, anywhere(rng), 40, 500, kLeft, kTop, kWidth, kHeight)}, {}});
+        stressLines = dir.filePath("stress_lines");
+        writeShapefile(stressLines, Geometry::Line, {}, lines);
+        std::vector<Feature> points;
+        for (int i = 0; i < 50000; ++i)
+            points.push_back({{}, {{anywhere(rng)}}, {placeName(rng)}});
+        stressPoints = dir.filePath("stress_points");
+        writeShapefile(stressPoints, Geometry::Point, {"NAME"}, points);
+    }
+};
+
+Data &data()
+{
+    static Data d;
+    return d;
+}
+
+// A map like a figure window's: the figure under the seven overlays, all on.
+std::unique_ptr<TMap> figureMap(int size)
+{
+    auto map = std::make_unique<TMap>();
+    map->resize(size, size);
+    for (const Overlay &o : kOverlays) {
+        auto *layer = new ShapeLayer;
+        layer->setFile(data().overlay(o.name));
+        map->Layers()->add(layer);
+        layer->symbol().color = o.colour;
+        layer->symbol().size = o.size;
+        if (o.labelField) {
+            layer->symbol().style = 0;
+            layer->setLabelField(QString::fromLatin1(o.labelField));
+            layer->setLabelHorzalignment(3);
+        }
+    }
+    auto *image = new ImageLayer;
+    image->setFile(data().figure);
+    map->Layers()->add(image);
+    map->Layers()->movetobottom(0);
+    map->setExtent(MapRectangle{kLeft, kTop, kWidth, kHeight});
+    map->redraw();
+    return map;
+}
+
+std::unique_ptr<TMap> stressMap(int size)
+{
+    auto map = std::make_unique<TMap>();
+    map->resize(size, size);
+    auto *image = new ImageLayer;
+    image->setFile(data().stressRaster);
+    map->Layers()->add(image);
+    auto *lines = new ShapeLayer;
+    lines->setFile(data().stressLines);
+    lines->symbol().color = 0xff0000;
+    map->Layers()->add(lines);
+    auto *points = new ShapeLayer;
+    points->setFile(data().stressPoints);
+    points->symbol().color = 0x0000ff;
+    points->symbol().size = 3;
+    points->setLabelField("NAME");
+    map->Layers()->add(points);
+    map->setExtent(MapRectangle{kLeft, kTop, kWidth, kHeight});
+    map->redraw();
+    return map;
+}
+
+// Every layer drawn anew: the extent changes by a hair each time.
+void fullRedraws(benchmark::State &state, TMap &map, MapRectangle extent)
+{
+    int i = 0;
+    for (auto _ : state) {
+        MapRectangle e = extent;
+        e.left += (++i % 2) * 1e-3;
+        map.setExtent(e);
+        map.redraw();
+    }
+}
+
+void BM_FigureFullRedraw(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    fullRedraws(state, *map, MapRectangle{kLeft, kTop, kWidth, kHeight});
+}
+BENCHMARK(BM_FigureFullRedraw)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_FigureRedrawAfterToggle(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    MapLayer *roads = map->Layers()->item("str");
+    bool on = true;
+    for (auto _ : state) {
+        on = !on;
+        roads->setVisible(on);
+        map->redraw();
+    }
+}
+BENCHMARK(BM_FigureRedrawAfterToggle)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+void BM_StressFullRedraw(benchmark::State &state)
+{
+    auto map = stressMap(int(state.range(0)));
+    MapRectangle e{kLeft, kTop, kWidth, kHeight};
+    if (state.range(1) == 16) {
+        // A quarter of the width and height: 1/16 of the area, in the middle.
+        e = MapRectangle{kLeft + kWidth * 3 / 8, kTop - kHeight * 3 / 8, kWidth / 4, kHeight / 4};
+    }
+    fullRedraws(state, *map, e);
+}
+BENCHMARK(BM_StressFullRedraw)
+    ->ArgNames({"size", "part"})
+    ->Args({1024, 1})
+    ->Args({1024, 16})
+    ->Args({416, 1})
+    ->Args({416, 16})
+    ->Unit(benchmark::kMillisecond);
+
+// A second map on files that a first map already shows: adding one layer.
+void BM_SecondMapAddLayer(benchmark::State &state)
+{
+    auto first = figureMap(416);
+    auto stress = stressMap(416);
+    QStringList files;
+    for (const Overlay &o : kOverlays)
+        files << data().overlay(o.name);
+    files << data().stressLines << data().stressPoints;
+    const int decodes = mapctl::DataCache::instance().decodeCount();
+    std::unique_ptr<TMap> second;
+    double seconds = 0.0;
+    long added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        second = std::make_unique<TMap>();
+        second->resize(416, 416);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        for (const QString &f : files) {
+            auto *layer = new ShapeLayer;
+            layer->setFile(f);
+            second->Layers()->add(layer);
+        }
+        auto *image = new ImageLayer;
+        image->setFile(data().figure);
+        second->Layers()->add(image);
+        auto *big = new ImageLayer;
+        big->setFile(data().stressRaster);
+        second->Layers()->add(big);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        added += files.size() + 2;
+    }
+    state.counters["ms_per_layer"] = 1000.0 * seconds / double(std::max(1L, added));
+    if (mapctl::DataCache::instance().decodeCount() != decodes)
+        state.SkipWithError("a cached file was read again");
+}
+BENCHMARK(BM_SecondMapAddLayer)->Unit(benchmark::kMillisecond);
+
+std::size_t heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// Pictures a map keeps: the back buffer and one picture per visible layer.
+std::size_t pictureBytes(const TMap &map)
+{
+    const std::size_t frame = std::size_t(map.width()) * std::size_t(map.height()) * 4;
+    return frame * std::size_t(1 + map.Layers()->Count());
+}
+
+// Twenty maps on the same files against one: printed, not timed.
+void reportMemory()
+{
+    data();
+    malloc_trim(0);
+    const std::size_t base = heapBytes();
+    std::vector<std::unique_ptr<TMap>> maps;
+    maps.push_back(figureMap(416));
+    maps.push_back(stressMap(416));
+    const std::size_t one = heapBytes() - base;
+    const std::size_t onePictures = pictureBytes(*maps[0]) + pictureBytes(*maps[1]);
+    for (int i = 1; i < 20; ++i) {
+        maps.push_back(figureMap(416));
+        maps.push_back(stressMap(416));
+    }
+    const std::size_t twenty = heapBytes() - base;
+    std::size_t pictures = 0;
+    for (const auto &m : maps)
+        pictures += pictureBytes(*m);
+    const double ratio = double(twenty - pictures) / double(one - onePictures);
+    std::printf("Memory: one map (figure set + stress set) %.1f MB, of which pictures %.1f MB\n",
+                one / 1048576.0, onePictures / 1048576.0);
+    std::printf("Memory: twenty maps on the same files %.1f MB, of which pictures %.1f MB\n",
+                twenty / 1048576.0, pictures / 1048576.0);
+    std::printf("Memory: twenty maps without their pictures = %.3f x one map without its pictures "
+                "(target <= 1.2)\n\n",
+                ratio);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    reportMemory();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

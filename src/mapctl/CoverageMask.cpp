@@ -1,0 +1,32 @@
+#include "CoverageMask.h"
+
+#include "PixelBlend.h"
+
+namespace mapctl {
+
+CoverageMask::CoverageMask(int width, int height)
+    : m_width(std::max(0, width))
+    , m_height(std::max(0, height))
+    , m_alpha(std::size_t(m_width) * std::size_t(m_height), 0)
+{
+}
+
+void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
+{
+    const QRect r = area & QRect(0, 0, std::min(m_width, picture.width()), std::min(m_height, picture.height()));
+    const quint32 c = qPremultiply(colour);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar *src = m_alpha.data() + std::size_t(y) * std::size_t(m_width);
+        auto *dst = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const quint32 a = src[x];
+            if (a == 0)
+                continue;
+            const quint32 s = a == 255 ? c : byteMul(c, a);
+            const quint32 sa = s >> 24;
+            dst[x] = sa == 255 ? s : s + byteMul(dst[x], 255 - sa);
+        }
+    }
+}
+
+} // namespace mapctl

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QtGlobal>
+
+#include <algorithm>
+
+namespace mapctl {
+
+// Small pixel helpers for drawing straight into premultiplied ARGB pictures.
+
+// floor() without a library call; for pixel coordinates well within int range.
+inline int ifloor(double v)
+{
+    const int i = int(v);
+    return i - (v < double(i));
+}
+
+// Each of the four bytes of `x` times `a` / 255.
+inline quint32 byteMul(quint32 x, quint32 a)
+{
+    quint32 t = (x & 0xff00ff) * a;
+    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+    t &= 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
+    x &= 0xff00ff00;
+    return x | t;
+}
+
+// Draws `sprite` over `picture` with its top left corner at (x, y); both
+// premultiplied ARGB.
+inline void blendSprite(QImage &picture, const QImage &sprite, int x, int y)
+{
+    const int sx0 = std::max(0, -x), sy0 = std::max(0, -y);
+    const int sx1 = std::min(sprite.width(), picture.width() - x);
+    const int sy1 = std::min(sprite.height(), picture.height() - y);
+    for (int sy = sy0; sy < sy1; ++sy) {
+        const auto *src = reinterpret_cast<const quint32 *>(sprite.constScanLine(sy));
+        auto *dst = reinterpret_cast<quint32 *>(picture.scanLine(y + sy)) + x;
+        for (int sx = sx0; sx < sx1; ++sx) {
+            const quint32 s = src[sx];
+            const quint32 a = s >> 24;
+            if (a == 0)
+                continue;
+            dst[sx] = a == 255 ? s : s + byteMul(dst[sx], 255 - a);
+        }
+    }
+}
+
+} // namespace mapctl

@@ -1,0 +1,63 @@
+#include "ThickLinePainter.h"
+
+#include "CoverageMask.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mapctl {
+
+ThickLinePainter::ThickLinePainter(CoverageMask &mask, double width)
+    : m_mask(mask)
+    , m_width(mask.width())
+    , m_height(mask.height())
+    , m_radius(std::max(0.5, width / 2.0))
+{
+}
+
+void ThickLinePainter::polyline(const QPointF *points, int count)
+{
+    if (count == 1)
+        segment(points[0], points[0]);
+    for (int i = 1; i < count; ++i)
+        segment(points[i - 1], points[i]);
+}
+
+void ThickLinePainter::segment(QPointF a, QPointF b)
+{
+    const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
+    const int x0 = std::max(0, int(std::floor(std::min(a.x(), b.x()) - reach)));
+    const int x1 = std::min(m_width - 1, int(std::ceil(std::max(a.x(), b.x()) + reach)));
+    const int y0 = std::max(0, int(std::floor(std::min(a.y(), b.y()) - reach)));
+    const int y1 = std::min(m_height - 1, int(std::ceil(std::max(a.y(), b.y()) + reach)));
+    if (x0 > x1 || y0 > y1)
+        return;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    const double inv = len2 > 0.0 ? 1.0 / len2 : 0.0;
+    const double reach2 = reach * reach;
+    for (int y = y0; y <= y1; ++y) {
+        const double py = y + 0.5 - a.y();
+        // The columns of this row that can lie within reach of the segment.
+        int from = x0, to = x1;
+        if (dy != 0.0 && std::abs(dy) * 4.0 > std::abs(dx)) {
+            const double t0 = std::clamp((py - reach) / dy, 0.0, 1.0);
+            const double t1 = std::clamp((py + reach) / dy, 0.0, 1.0);
+            const double xa = a.x() + dx * std::min(t0, t1), xb = a.x() + dx * std::max(t0, t1);
+            from = std::max(x0, int(std::floor(std::min(xa, xb) - reach)));
+            to = std::min(x1, int(std::ceil(std::max(xa, xb) + reach)));
+        }
+        for (int x = from; x <= to; ++x) {
+            const double px = x + 0.5 - a.x();
+            const double t = std::clamp((px * dx + py * dy) * inv, 0.0, 1.0);
+            const double ex = px - t * dx, ey = py - t * dy;
+            const double d2 = ex * ex + ey * ey;
+            if (d2 >= reach2)
+                continue;
+            const double coverage = std::min(1.0, reach - std::sqrt(d2));
+            m_mask.cover(x, y, unsigned(coverage * 255.0 + 0.5));
+        }
+    }
+}
+
+} // namespace mapctl

@@ -1,0 +1,167 @@
+#include "ThinLinePainter.h"
+
+#include "CoverageMask.h"
+#include "PixelBlend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace mapctl {
+
+namespace {
+
+inline double fpart(double v)
+{
+    return v - ifloor(v);
+}
+
+inline double rfpart(double v)
+{
+    return 1.0 - fpart(v);
+}
+
+// Cuts the segment to the rectangle (Liang-Barsky); false if nothing is left.
+bool clip(QPointF &a, QPointF &b, double left, double top, double right, double bottom)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - left, right - a.x(), a.y() - top, bottom - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const QPointF start = a;
+    if (t1 < 1.0)
+        b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    if (t0 > 0.0)
+        a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    return true;
+}
+
+} // namespace
+
+ThinLinePainter::ThinLinePainter(QImage &picture, QRgb colour)
+    : m_bits(picture.bits())
+    , m_stride(picture.bytesPerLine())
+    , m_width(picture.width())
+    , m_height(picture.height())
+    , m_colour(qPremultiply(colour))
+{
+}
+
+ThinLinePainter::ThinLinePainter(CoverageMask &mask)
+    : m_mask(&mask)
+    , m_stride(0)
+    , m_width(mask.width())
+    , m_height(mask.height())
+{
+}
+
+inline void ThinLinePainter::plot(int x, int y, double coverage)
+{
+    const quint32 a = quint32(coverage * 255.0 + 0.5);
+    if (a == 0)
+        return;
+    if (m_mask) {
+        m_mask->cover(x, y, a);
+        return;
+    }
+    if (unsigned(x) >= unsigned(m_width) || unsigned(y) >= unsigned(m_height))
+        return;
+    auto *p = reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_stride) + x;
+    *p = a >= 255 ? m_colour : byteMul(m_colour, a) + byteMul(*p, 255 - a);
+}
+
+void ThinLinePainter::polyline(const QPointF *points, int count)
+{
+    if (count == 1)
+        line(points[0], points[0]);
+    for (int i = 1; i < count; ++i)
+        line(points[i - 1], points[i]);
+}
+
+void ThinLinePainter::line(QPointF a, QPointF b)
+{
+    // Pixel centres lie at integer coordinates here.
+    a -= QPointF(0.5, 0.5);
+    b -= QPointF(0.5, 0.5);
+    if ((a.x() < -2.0 && b.x() < -2.0) || (a.y() < -2.0 && b.y() < -2.0)
+        || (a.x() > m_width + 1.0 && b.x() > m_width + 1.0)
+        || (a.y() > m_height + 1.0 && b.y() > m_height + 1.0))
+        return;
+    const bool inside = a.x() >= 0.0 && a.y() >= 0.0 && b.x() >= 0.0 && b.y() >= 0.0
+        && a.x() < m_width && b.x() < m_width && a.y() < m_height && b.y() < m_height;
+    if (!inside && !clip(a, b, -2.0, -2.0, m_width + 1.0, m_height + 1.0))
+        return;
+    double x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+    const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+    if (steep) {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    if (x0 > x1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const double dx = x1 - x0;
+    const double gradient = dx == 0.0 ? 1.0 : (y1 - y0) / dx;
+    auto put = [this, steep](int x, int y, double c) {
+        if (steep)
+            plot(y, x, c);
+        else
+            plot(x, y, c);
+    };
+
+    // First end.
+    double xend = ifloor(x0 + 0.5);
+    double yend = y0 + gradient * (xend - x0);
+    double xgap = rfpart(x0 + 0.5);
+    const int xp1 = int(xend);
+    const int yp1 = ifloor(yend);
+    put(xp1, yp1, rfpart(yend) * xgap);
+    put(xp1, yp1 + 1, fpart(yend) * xgap);
+    double intery = yend + gradient;
+
+    // Second end.
+    xend = ifloor(x1 + 0.5);
+    yend = y1 + gradient * (xend - x1);
+    xgap = fpart(x1 + 0.5);
+    const int xp2 = int(xend);
+    const int yp2 = ifloor(yend);
+    if (xp2 != xp1) {
+        put(xp2, yp2, rfpart(yend) * xgap);
+        put(xp2, yp2 + 1, fpart(yend) * xgap);
+    }
+
+    if (steep) {
+        for (int x = xp1 + 1; x < xp2; ++x) {
+            const int y = ifloor(intery);
+            const double f = intery - y;
+            plot(y, x, 1.0 - f);
+            plot(y + 1, x, f);
+            intery += gradient;
+        }
+    } else {
+        for (int x = xp1 + 1; x < xp2; ++x) {
+            const int y = ifloor(intery);
+            const double f = intery - y;
+            plot(x, y, 1.0 - f);
+            plot(x, y + 1, f);
+            intery += gradient;
+        }
+    }
+}
+
+} // namespace mapctl
