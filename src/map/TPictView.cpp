@@ -240,6 +240,17 @@ void TPictView::buildToolBar()
     putBtn = ToolBar->findChild<QAction *>(QStringLiteral("putBtn"));
     getBtn = ToolBar->findChild<QAction *>(QStringLiteral("getBtn"));
 
+    // Keyboard access while the window has the focus: print and the whole
+    // region; the other tools work with the mouse on the map.
+    PrintBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    fExt->setShortcut(QKeySequence(Qt::Key_Home));
+    for (QAction *action : {PrintBtn, fExt}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setToolTip(action->toolTip() + QStringLiteral(" (")
+                           + action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        addAction(action);
+    }
+
     connect(PrintBtn, &QAction::triggered, this, &TPictView::PrintBtnClick);
     connect(fExt, &QAction::triggered, this, &TPictView::fExtClick);
     connect(putBtn, &QAction::triggered, this, &TPictView::putBtnClick);

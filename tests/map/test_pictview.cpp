@@ -778,6 +778,13 @@ void TestPictView::tools_wholeRegionEvenWithBoundaryOff()
     QTest::mouseClick(view->ToolBar->widgetForAction(view->fExt), Qt::LeftButton);
     QVERIFY2(sameExtent(view->Map->Extent(), region()), describe(view->Map->Extent()));
     QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+
+    // The same from the keyboard, with the focus in the window.
+    view->Map->setExtent(MapRectangle{20000, 30000, 1000, 1000});
+    Morvenland->mdiArea()->setActiveSubWindow(view->subWindow());
+    view->Map->setFocus();
+    QTest::keyClick(view->Map, Qt::Key_Home);
+    QVERIFY2(sameExtent(view->Map->Extent(), region()), describe(view->Map->Extent()));
 }
 
 void TestPictView::scale_format_data()
