@@ -16,7 +16,7 @@ QFont formFont()
 
 QFont controlFont()
 {
-    return Fonts::design(QStringLiteral("Arial Narrow"), 15);
+    return Fonts::design(QStringLiteral("Arial Narrow"), 12);
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)

@@ -54,7 +54,7 @@ TfDlg::TfDlg(QWidget *parent)
     marker2 = DialogParts::marker(GroupBox3, "marker2", QRect(63, 28, 101, 48));
     Label1 = new QLabel(QStringLiteral("mindestens:"), GroupBox3);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 39, 62, 24);
+    Label1->setGeometry(6, 39, 66, 24);
     MaskEdit1 = new ClickEdit(GroupBox3);
     MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
     MaskEdit1->setGeometry(74, 39, 68, 24);

@@ -68,7 +68,7 @@ TpDlg::TpDlg(QWidget *parent)
 
     marker2 = DialogParts::marker(GroupBox1, "marker2", QRect(94, 26, 81, 44));
     auto *priceLabel = new QLabel(QStringLiteral("Preis für N-Dünger"), GroupBox1);
-    priceLabel->setGeometry(8, 34, 94, 24);
+    priceLabel->setGeometry(4, 34, 100, 24);
     Edit1 = new ClickEdit(GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(105, 34, 49, 24);
