@@ -20,8 +20,9 @@ namespace mapctl {
 
 namespace {
 
-// `dir/name.ext`, matching the file name in any case.
-QString findBeside(const QString &dir, const QString &name, const QString &ext)
+// `dir/name.ext`, matching the file name in any case (with `anyCase` false
+// only the extension in lower or upper case, as GDAL looks for it).
+QString findBeside(const QString &dir, const QString &name, const QString &ext, bool anyCase = true)
 {
     const QString exact = dir + QLatin1Char('/') + name + QLatin1Char('.') + ext;
     if (QFileInfo(exact).isFile())
@@ -29,6 +30,8 @@ QString findBeside(const QString &dir, const QString &name, const QString &ext)
     const QString upper = dir + QLatin1Char('/') + name + QLatin1Char('.') + ext.toUpper();
     if (QFileInfo(upper).isFile())
         return upper;
+    if (!anyCase)
+        return QString();
     const QString wanted = name + QLatin1Char('.') + ext;
     const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);
     for (const QString &entry : entries)
@@ -203,7 +206,7 @@ ShapefileFiles findShapefile(const QString &path)
     files.shp = findBeside(dir, name, QStringLiteral("shp"));
     files.shx = findBeside(dir, name, QStringLiteral("shx"));
     files.dbf = findBeside(dir, name, QStringLiteral("dbf"));
-    files.cpg = findBeside(dir, name, QStringLiteral("cpg"));
+    files.cpg = findBeside(dir, name, QStringLiteral("cpg"), false);
     return files;
 }
 

@@ -190,6 +190,8 @@ void TMap::setExtent(const MapRectangle &extent)
     MapRectangle r = extent;
     if (!normalised(r, viewSize(this), scale()))
         return;
+    if (d->extentSet && r == d->requested)
+        return; // the same view: the kept picture stays valid
     d->requested = r;
     d->extentSet = true;
     layersChanged();
@@ -219,7 +221,10 @@ void TMap::centreOn(double x, double y)
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
     const MapRectangle shown = Extent();
-    d->requested = centred(x, y, shown.width, shown.height);
+    const MapRectangle r = centred(x, y, shown.width, shown.height);
+    if (d->extentSet && r == d->requested)
+        return;
+    d->requested = r;
     d->extentSet = true;
     layersChanged();
 }
@@ -419,11 +424,6 @@ void TMap::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void TMap::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
 }
 
 void TMap::hideEvent(QHideEvent *event)
