@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+#include <gdal.h>
+
 using namespace fixtures;
 
 namespace {
@@ -63,6 +65,9 @@ private slots:
     void imageWithoutGeoreferenceStretchedOverVectors();
     void nodataIsTransparent();
     void classifiedImageNotBlended();
+    void greyAndAlphaImages_data();
+    void greyAndAlphaImages();
+    void zoomedFarInStillDraws();
     void trueColourImageSmoothed();
     void largeImageDecimatedOnRead();
     void cacheReadsFileOnce();
@@ -466,6 +471,91 @@ void TestMapctlDrawing::classifiedImageNotBlended()
             const QRgb c = pic.pixel(x, y) | 0xff000000u;
             QVERIFY2(c == qRgb(255, 0, 0) || c == qRgb(0, 0, 255), qPrintable(QString("%1,%2").arg(x).arg(y)));
         }
+}
+
+void TestMapctlDrawing::greyAndAlphaImages_data()
+{
+    QTest::addColumn<int>("bands");
+    QTest::newRow("grey with nodata") << 1;
+    QTest::newRow("grey with alpha") << 2;
+    QTest::newRow("RGBA") << 4;
+}
+
+void TestMapctlDrawing::greyAndAlphaImages()
+{
+    QFETCH(int, bands);
+    // Left pixel: see-through; right pixel: grey 90.
+    Raster r;
+    r.width = 2;
+    r.height = 1;
+    r.bands = bands;
+    if (bands == 1) {
+        r.pixels = {0, 90};
+        r.nodata = 0;
+    } else if (bands == 2) {
+        r.pixels = {200, 90, /* alpha */ 0, 255};
+    } else {
+        r.pixels = {200, 90, 200, 90, 200, 90, /* alpha */ 0, 255};
+    }
+    r.georeferenced = true;
+    const double gt[6] = {0, 50, 0, 50, 0, -50};
+    std::copy(gt, gt + 6, r.geoTransform);
+    const QString file = path(QString("grau%1.tif").arg(bands));
+    QVERIFY(writeRaster(file, r));
+    if (bands == 2) {
+        // Mark the second band as alpha, as GDAL does not guess it.
+        GDALAllRegister();
+        GDALDatasetH ds = GDALOpen(file.toUtf8().constData(), GA_Update);
+        QVERIFY(ds);
+        GDALSetRasterColorInterpretation(GDALGetRasterBand(ds, 2), GCI_AlphaBand);
+        GDALClose(ds);
+    }
+
+    TMap map;
+    map.resize(100, 50);
+    auto *image = new ImageLayer;
+    image->setFile(file);
+    QVERIFY2(image->errorText().isEmpty(), qPrintable(image->errorText()));
+    map.Layers()->add(image);
+    map.setExtent(MapRectangle{0, 50, 100, 50});
+    map.redraw();
+    const QRgb seeThrough = rgbAt(map, 10, 25);
+    QVERIFY2(qRed(seeThrough) >= 250 && qGreen(seeThrough) >= 250, qPrintable(QString::number(seeThrough, 16)));
+    const QRgb grey = rgbAt(map, 90, 25);
+    QVERIFY2(std::abs(qRed(grey) - 90) <= 3 && qRed(grey) == qGreen(grey) && qGreen(grey) == qBlue(grey),
+             qPrintable(QString::number(grey, 16)));
+}
+
+void TestMapctlDrawing::zoomedFarInStillDraws()
+{
+    // Far in, the features' pixel positions run into the billions.
+    Feature line;
+    line.parts = {{QPointF(-1e6, 500.0002), QPointF(1e6, 500.0002)}};
+    QVERIFY(writeShapefile(path("fernlinie"), Geometry::Line, {}, {line}));
+    Feature area;
+    area.parts = {{QPointF(-1e6, -1e6), QPointF(1e6, -1e6), QPointF(1e6, 500), QPointF(-1e6, 500)}};
+    QVERIFY(writeShapefile(path("fernflaeche"), Geometry::Polygon, {}, {area}));
+
+    TMap map;
+    map.resize(100, 100);
+    auto *a = new ShapeLayer;
+    a->setFile(path("fernflaeche"));
+    a->symbol().color = kBlue;
+    map.Layers()->add(a);
+    auto *l = new ShapeLayer;
+    l->setFile(path("fernlinie"));
+    l->symbol().color = kRed;
+    l->symbol().size = 5;
+    map.Layers()->add(l);
+    // One millimetre across: the line 0.3 mm below the top edge (30 pixels),
+    // the area's edge 0.5 mm below it (50 pixels).
+    map.setExtent(MapRectangle{-0.0005, 500.0005, 0.001, 0.001});
+    map.redraw();
+    QCOMPARE(rgbAt(map, 50, 30), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 2, 30), qRgb(255, 0, 0));
+    QCOMPARE(rgbAt(map, 50, 70), qRgb(0, 0, 255));
+    QCOMPARE(rgbAt(map, 50, 10), qRgb(255, 255, 255));
+    QCOMPARE(rgbAt(map, 50, 45), qRgb(255, 255, 255));
 }
 
 void TestMapctlDrawing::trueColourImageSmoothed()
