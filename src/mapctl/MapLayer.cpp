@@ -23,7 +23,11 @@ MapLayer::MapLayer(Kind kind)
     d->kind = kind;
 }
 
-MapLayer::~MapLayer() = default;
+MapLayer::~MapLayer()
+{
+    if (d->owner)
+        d->owner->forget(this);
+}
 
 MapLayer::Kind MapLayer::kind() const
 {

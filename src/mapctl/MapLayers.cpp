@@ -140,6 +140,13 @@ bool MapLayers::hasExtent() const
     return std::any_of(m_layers.begin(), m_layers.end(), placed);
 }
 
+void MapLayers::forget(MapLayer *layer)
+{
+    m_layers.erase(std::remove(m_layers.begin(), m_layers.end(), layer), m_layers.end());
+    if (m_map)
+        m_map->layersChanged();
+}
+
 void MapLayers::layerChanged(MapLayer *layer, bool fileChanged)
 {
     if (!m_map)

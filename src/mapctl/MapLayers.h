@@ -43,6 +43,8 @@ public:
 private:
     friend class MapLayer;
     void layerChanged(MapLayer *layer, bool fileChanged);
+    // A layer deleted by someone else leaves the collection.
+    void forget(MapLayer *layer);
 
     TMap *m_map;
     std::vector<MapLayer *> m_layers; // index 0 on top

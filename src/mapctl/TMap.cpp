@@ -4,6 +4,7 @@
 #include "LayerState.h"
 #include "MapLayer.h"
 #include "MapView.h"
+#include "RasterData.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -312,7 +313,7 @@ void TMap::redraw()
                 key.symbol = s.symbol;
                 key.labelField = s.labelField;
                 key.labelAlignment = s.labelAlignment;
-                key.placement = s.raster ? placement : MapRectangle{};
+                key.placement = s.raster && !s.raster->georeferenced ? placement : MapRectangle{};
                 key.viewSerial = d->viewSerial;
                 if (!s.pictureValid || !(s.pictureKey == key)) {
                     s.pictureBounds = mapctl::LayerRenderer::render(s, view, placement, s.picture,

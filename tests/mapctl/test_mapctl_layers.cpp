@@ -34,6 +34,7 @@ private slots:
     void itemFindsByBaseName();
     void movetobottomAndRemove();
     void layerMovesBetweenMaps();
+    void deletedLayerLeavesMap();
     void layerZeroIsDrawnOnTop();
     void eventsForEveryLayerInDrawingOrder();
     void visibilityChangedBeforeDrawIsHonoured();
@@ -175,6 +176,19 @@ void TestMapctlLayers::layerMovesBetweenMaps()
     QCOMPARE(first.Layers()->Count(), 0);
     QCOMPARE(second.Layers()->at(0), layer);
     QCOMPARE(layer->collection(), second.Layers());
+}
+
+void TestMapctlLayers::deletedLayerLeavesMap()
+{
+    TMap map;
+    map.resize(40, 40);
+    map.Layers()->add(square("wld", kRed));
+    ShapeLayer *doomed = square("sfl", kBlue);
+    map.Layers()->add(doomed);
+    delete doomed;
+    QCOMPARE(map.Layers()->Count(), 1);
+    QCOMPARE(map.Layers()->at(0)->name(), QString("wld"));
+    map.redraw();
 }
 
 void TestMapctlLayers::layerZeroIsDrawnOnTop()
