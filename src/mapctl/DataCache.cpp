@@ -87,8 +87,7 @@ struct DataCache::Private
     struct Entry
     {
         QByteArray stamp;
-        std::weak_ptr<const VectorData> vector;
-        std::weak_ptr<const RasterData> raster;
+        std::weak_ptr<const void> data;
         QString error;
     };
     QHash<QString, Entry> entries;
@@ -110,6 +109,28 @@ struct DataCache::Private
             keptBytes.pop_front();
         }
     }
+
+    // The data of `key` in the state `stamp`: from the cache, or decoded now.
+    template <typename T, typename Decode>
+    std::shared_ptr<const T> find(const QString &key, const QByteArray &stamp, QString *error,
+                                  Decode decode)
+    {
+        auto it = entries.find(key);
+        if (it != entries.end() && it->stamp == stamp) {
+            if (!it->error.isEmpty()) {
+                *error = it->error;
+                return {};
+            }
+            if (std::shared_ptr<const void> data = it->data.lock())
+                return std::static_pointer_cast<const T>(data);
+        }
+        ++decodes;
+        std::shared_ptr<const T> data = decode(error);
+        entries.insert(key, Entry{stamp, data, *error});
+        if (data)
+            keep(data, data->memoryBytes());
+        return data;
+    }
 };
 
 DataCache::DataCache() : d(std::make_unique<Private>()) {}
@@ -128,29 +149,10 @@ DataCache::Result DataCache::vector(const QString &path)
         + keyPath(files.shp.isEmpty() ? files.base + QStringLiteral(".shp") : files.shp);
     const QByteArray stamp = stampOf(files.shp) + stampOf(files.shx) + stampOf(files.dbf)
         + stampOf(files.cpg);
-
     Result result;
-    auto it = d->entries.find(key);
-    if (it != d->entries.end() && it->stamp == stamp) {
-        if (!it->error.isEmpty()) {
-            result.error = it->error;
-            return result;
-        }
-        if ((result.vector = it->vector.lock()))
-            return result;
-    }
-    ++d->decodes;
-    QString error;
-    std::shared_ptr<const VectorData> data = readShapefile(files, &error);
-    Private::Entry entry;
-    entry.stamp = stamp;
-    entry.vector = data;
-    entry.error = error;
-    d->entries.insert(key, entry);
-    if (data)
-        d->keep(data, data->memoryBytes());
-    result.vector = data;
-    result.error = error;
+    result.vector = d->find<VectorData>(key, stamp, &result.error, [&files](QString *error) {
+        return readShapefile(files, error);
+    });
     return result;
 }
 
@@ -161,29 +163,10 @@ DataCache::Result DataCache::raster(const QString &path)
     QByteArray stamp = stampOf(QFileInfo(normal).isFile() ? normal : QString());
     for (const QString &world : worldFilesOf(normal))
         stamp += world.toUtf8() + '=' + stampOf(world);
-
     Result result;
-    auto it = d->entries.find(key);
-    if (it != d->entries.end() && it->stamp == stamp) {
-        if (!it->error.isEmpty()) {
-            result.error = it->error;
-            return result;
-        }
-        if ((result.raster = it->raster.lock()))
-            return result;
-    }
-    ++d->decodes;
-    QString error;
-    std::shared_ptr<const RasterData> data = readRaster(normal, &error);
-    Private::Entry entry;
-    entry.stamp = stamp;
-    entry.raster = data;
-    entry.error = error;
-    d->entries.insert(key, entry);
-    if (data)
-        d->keep(data, data->memoryBytes());
-    result.raster = data;
-    result.error = error;
+    result.raster = d->find<RasterData>(key, stamp, &result.error, [&normal](QString *error) {
+        return readRaster(normal, error);
+    });
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include "MapView.h"
 #include "PixelBlend.h"
 #include "RasterData.h"
+#include "SegmentClip.h"
 #include "ThickLinePainter.h"
 #include "ThinLinePainter.h"
 #include "VectorData.h"
@@ -146,7 +147,7 @@ public:
         std::vector<QPointF> current;
         for (std::size_t i = 1; i < in.size(); ++i) {
             QPointF a = in[i - 1], b = in[i];
-            if (!clipSegment(a, b)) {
+            if (!clipSegment(a, b, m_guard)) {
                 flush(current, out);
                 continue;
             }
@@ -190,36 +191,6 @@ private:
         if (current.size() >= 2)
             out.push_back(current);
         current.clear();
-    }
-
-    // Liang-Barsky.
-    bool clipSegment(QPointF &a, QPointF &b) const
-    {
-        const double dx = b.x() - a.x(), dy = b.y() - a.y();
-        double t0 = 0.0, t1 = 1.0;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x() - m_guard.left(), m_guard.right() - a.x(), a.y() - m_guard.top(),
-                             m_guard.bottom() - a.y()};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0.0) {
-                if (q[i] < 0.0)
-                    return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-            if (t0 > t1)
-                return false;
-        }
-        const QPointF start = a;
-        if (t1 < 1.0)
-            b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-        if (t0 > 0.0)
-            a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-        return true;
     }
 
     bool in(const QPointF &p, int edge) const

@@ -2,6 +2,7 @@
 
 #include "CoverageMask.h"
 #include "PixelBlend.h"
+#include "SegmentClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,35 +20,6 @@ inline double fpart(double v)
 inline double rfpart(double v)
 {
     return 1.0 - fpart(v);
-}
-
-// Cuts the segment to the rectangle (Liang-Barsky); false if nothing is left.
-bool clip(QPointF &a, QPointF &b, double left, double top, double right, double bottom)
-{
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    double t0 = 0.0, t1 = 1.0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - left, right - a.x(), a.y() - top, bottom - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = a;
-    if (t1 < 1.0)
-        b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-    if (t0 > 0.0)
-        a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    return true;
 }
 
 } // namespace
@@ -103,7 +75,7 @@ void ThinLinePainter::line(QPointF a, QPointF b)
         return;
     const bool inside = a.x() >= 0.0 && a.y() >= 0.0 && b.x() >= 0.0 && b.y() >= 0.0
         && a.x() < m_width && b.x() < m_width && a.y() < m_height && b.y() < m_height;
-    if (!inside && !clip(a, b, -2.0, -2.0, m_width + 1.0, m_height + 1.0))
+    if (!inside && !clipSegment(a, b, QRectF(QPointF(-2.0, -2.0), QPointF(m_width + 1.0, m_height + 1.0))))
         return;
     double x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
     const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
