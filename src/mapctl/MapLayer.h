@@ -43,7 +43,10 @@ public:
     MapSymbol &symbol();
     const MapSymbol &symbol() const;
 
-    // The attribute whose values are drawn as labels (shapefile layers).
+    // The attribute whose values are drawn as labels (shapefile layers):
+    // black text with a light halo at each feature's anchor (a point, the
+    // middle of a line, the centre of a polygon's largest ring). A label that
+    // would cover one placed before it in the same layer is left out.
     void setLabelField(const QString &field);
     QString labelField() const;
 

@@ -4,7 +4,8 @@
 // changed at any time through MapLayer::symbol().
 //
 // color  Windows colour value 0x00BBGGRR (red in the lowest byte).
-// size   points: marker diameter in pixels; lines: line width in pixels;
+// size   points: marker diameter in pixels (with a thin dark grey rim, so
+//        that light markers show on any ground); lines: line width in pixels;
 //        polygons: outline width in pixels (the outline is a darker shade of
 //        the fill colour). Values below 1 count as 1, above 64 as 64.
 // style  points:   0 filled circle, 1 filled square, 2 filled triangle,

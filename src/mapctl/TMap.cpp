@@ -106,6 +106,7 @@ TMap::TMap(QWidget *parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(QStringLiteral("Karte"));
     setMouseTracking(false);
 }
 
