@@ -251,14 +251,6 @@ void TestMapctlDrawing::labelDrawnAboveItsPoint()
     QVERIFY(darkPixels(labelled, QRect(60, 20, 40, 27)) > 10);
     QVERIFY(darkPixels(labelled, QRect(100, 20, 40, 27)) > 10);
     QCOMPARE(darkPixels(labelled, QRect(0, 55, 200, 45)), 0);
-    // A light halo lies round the text.
-    bool halo = false;
-    for (int y = 20; y < 48 && !halo; ++y)
-        for (int x = 60; x < 140 && !halo; ++x)
-            halo = labelled.pixel(x, y) != plain.pixel(x, y) && qRed(labelled.pixel(x, y)) > 200
-                && labelled.pixel(x, y) != qRgb(255, 255, 255);
-    Q_UNUSED(halo); // on white the halo is white: check it on a dark ground below
-
     // On a dark ground the halo shows as light pixels next to the text.
     Feature ground;
     ground.parts = {{QPointF(0, 0), QPointF(200, 0), QPointF(200, 100), QPointF(0, 100)}};
