@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "DataPaths.h"
+#include "WorkingDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +11,21 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+
+namespace {
+// Every test program works in a private temporary place, so that no test
+// touches (or leaves behind) the working directory of a real Gelvo.
+struct PrivateWorkingPlace
+{
+    QTemporaryDir dir;
+    PrivateWorkingPlace()
+    {
+        if (dir.isValid())
+            WorkingDir::setBaseDir(dir.path());
+    }
+};
+PrivateWorkingPlace privateWorkingPlace;
+}
 
 MessageRecorder::MessageRecorder()
 {
