@@ -13,8 +13,13 @@ namespace OverlayLayers {
 QString fileOf(const OverlayLayerRow &row)
 {
     const QString name = QString::fromLatin1(row.name);
-    if (row.inWorkingDir)
-        return WorkingDir::path() + name;
+    if (row.inWorkingDir) {
+        // Without a working directory (its failure has been reported at
+        // start) the layer gets no file: never a name relative to whatever
+        // folder Gelvo was started from.
+        const QString dir = WorkingDir::path();
+        return dir.isEmpty() ? QString() : dir + name;
+    }
     return DataPaths::dataPath(QStringLiteral("data/shapes/") + name);
 }
 

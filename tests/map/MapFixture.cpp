@@ -221,7 +221,8 @@ void Session::startMainWindow()
     m_main = std::make_unique<TMorvenland>();
     m_main->resize(1400, 1000);
     m_main->show();
-    QTest::qWaitForWindowExposed(m_main.get());
+    if (!QTest::qWaitForWindowExposed(m_main.get()))
+        qWarning("main window not exposed");
 }
 
 void Session::writeFigure(const QString &key, bool image, const QByteArray &legend, const QByteArray &text)

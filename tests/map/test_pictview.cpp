@@ -12,8 +12,12 @@
 #include "TMorvenland.h"
 #include "TPictView.h"
 #include "TestSupport.h"
+#include "WorkingDir.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -115,6 +119,7 @@ private slots:
     void overlays_saveAndApplyAcrossWindows();
     void overlays_applyBeforeAnySave();
     void overlays_missingFileReportedOnce();
+    void overlays_noWorkingDirReadsNothingRelative();
 
     void tools_toolbarAsDesigned();
     void tools_noToolDoesNothing();
@@ -147,6 +152,34 @@ void TestPictView::cleanup()
 {
     m_session.reset();
     m_messages.reset();
+}
+
+void TestPictView::overlays_noWorkingDirReadsNothingRelative()
+{
+    // A plain file where the working places should be: no working directory.
+    m_session.reset();
+    QTemporaryDir blocked;
+    const QString notADir = blocked.filePath(QStringLiteral("file"));
+    {
+        QFile f(notADir);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    WorkingDir::setBaseDir(notADir);
+    m_session = std::make_unique<Session>(false);
+    WorkingDir::setBaseDir(notADir);
+    m_session->startMainWindow();
+    QVERIFY(WorkingDir::path().isEmpty());
+
+    auto *view = new TPictView(Morvenland);
+    MapLayers *layers = view->Map->Layers();
+    QCOMPARE(layers->Count(), 7);
+    for (int i = 0; i < layers->Count(); ++i) {
+        const QString file = layers->at(i)->file();
+        QVERIFY2(file.isEmpty() || QFileInfo(file).isAbsolute(), qPrintable(file));
+    }
+    QVERIFY(layers->item(QStringLiteral("gre")));
+    QVERIFY(!layers->item(QStringLiteral("ort2")));
+    view->subWindow()->close();
 }
 
 TPictView *TestPictView::openFigure(const QString &key)
