@@ -13,6 +13,7 @@
 #include "TerminationSignals.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -39,6 +40,10 @@ int main(int argc, char *argv[])
     mainWindow->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(mainWindow, &QObject::destroyed, &app, &QCoreApplication::quit);
     TerminationSignals::closeOnSignal(mainWindow);
+    // Where no window manager maximises the window (a bare X server), it
+    // still covers the screen's free area.
+    if (QScreen *screen = mainWindow->screen())
+        mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
 
     // 3. The windows made once, owned by the application, in this order:
