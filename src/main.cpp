@@ -26,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Gelvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Gelvo"));
     QApplication::setWindowIcon(QIcon(Emblem::pixmap()));
+    // Lets the desktop match the windows with the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvenland.Gelvo"));
     Fonts::installSubstitutions();
     // Qt's own dialogs (printer set-up, printing) speak German like the rest.
     QTranslator qtTranslator;
