@@ -53,6 +53,26 @@ QPixmap reducedWithBlackTransparent(const QImage &image, int colours)
     return pixmap;
 }
 
+// A red stroke through `points` on a black (transparent) ground, as drawn by hand.
+QPixmap redStrokePicture(const QList<QPointF> &points)
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    for (int i = 0; i < points.size(); ++i) {
+        if (i == 0)
+            path.moveTo(points.at(i));
+        else
+            path.lineTo(points.at(i));
+    }
+    p.drawPath(path);
+    p.end();
+    return reducedWithBlackTransparent(image, 16);
+}
+
 } // namespace
 
 namespace ScenarioPictures {
@@ -125,46 +145,23 @@ QPixmap startPicture()
 
 QPixmap markerPicture()
 {
-    QImage image(64, 32, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    // One stroke round the ellipse that overshoots its start, as drawn by hand.
-    QPainterPath path;
+    // One stroke round the ellipse that overshoots its start.
+    QList<QPointF> points;
     const double cx = 32, cy = 16, rx = 29, ry = 13;
     for (int step = 0; step <= 66; ++step) {
         const double a = qDegreesToRadians(200.0 + step * 6.0);
         const double wobble = 1.0 + 0.04 * qSin(a * 3.0);
-        const QPointF point(cx + rx * wobble * qCos(a), cy + ry * wobble * qSin(a) - step * 0.05);
-        if (step == 0)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
+        points.append(QPointF(cx + rx * wobble * qCos(a), cy + ry * wobble * qSin(a) - step * 0.05));
     }
-    p.drawPath(path);
-    p.end();
-    return reducedWithBlackTransparent(image, 16);
+    return redStrokePicture(points);
 }
 
 QPixmap underlinePicture()
 {
-    QImage image(64, 32, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath path;
-    for (int x = 1; x <= 62; ++x) {
-        const QPointF point(x, 27 + 2.5 * qSin(x * 0.42));
-        if (x == 1)
-            path.moveTo(point);
-        else
-            path.lineTo(point);
-    }
-    p.drawPath(path);
-    p.end();
-    return reducedWithBlackTransparent(image, 16);
+    QList<QPointF> points;
+    for (int x = 1; x <= 62; ++x)
+        points.append(QPointF(x, 27 + 2.5 * qSin(x * 0.42)));
+    return redStrokePicture(points);
 }
 
 QPixmap magnifierPicture()

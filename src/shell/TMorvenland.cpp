@@ -371,10 +371,8 @@ void TMorvenland::oViewClick()
 
 HelpWindow *TMorvenland::helpWindow()
 {
-    if (!m_help) {
-        m_help = new HelpWindow(m_helpFile.isEmpty() ? DataPaths::programDir() + QStringLiteral("gelvo.qch")
-                                                     : m_helpFile);
-    }
+    if (!m_help)
+        m_help = new HelpWindow(m_helpFile);
     if (!m_help->isUsable()) {
         Messages::information(m_help->errorText());
         delete m_help;
