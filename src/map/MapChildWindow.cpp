@@ -1,6 +1,6 @@
 #include "MapChildWindow.h"
 
-#include "TMorvenland.h"
+#include "Workspace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,14 +10,15 @@ namespace MapChildWindow {
 
 QMdiSubWindow *attach(QWidget *form, QObject *owner, std::function<void()> activated)
 {
-    if (!Morvenland) {
+    Workspace *workspace = Workspace::current();
+    if (!workspace) {
         form->setAttribute(Qt::WA_DeleteOnClose);
         return nullptr;
     }
-    QMdiSubWindow *window = Morvenland->addChild(form, owner);
+    QMdiSubWindow *window = workspace->addChild(form, owner);
     window->adjustSize();
     const QPointer<QMdiSubWindow> guarded(window);
-    QObject::connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, form,
+    QObject::connect(workspace->mdiArea(), &QMdiArea::subWindowActivated, form,
                      [guarded, activated](QMdiSubWindow *active) {
                          if (active && active == guarded)
                              activated();

@@ -20,7 +20,7 @@
 #include "ScaleText.h"
 #include "Swatch.h"
 #include "TMap.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 #include "ToolIcons.h"
 
 #include <QAction>
@@ -390,6 +390,7 @@ OverlayCheckBox *TPictView::switchByName(const char *name) const
 
 void TPictView::FormCreate()
 {
+    Workspace *workspace = Workspace::current();
     for (int i = 0; i < 12; ++i) {
         Shape[size_t(i)]->hide();
         legtxt[size_t(i)]->hide();
@@ -397,12 +398,12 @@ void TPictView::FormCreate()
     setUpOverlays();
     Map->redraw();
 
-    if (Morvenland) {
+    if (workspace) {
         if (m_subWindow)
-            m_subWindow->move(Morvenland->nextMapLeft, Morvenland->nextMapTop);
-        Morvenland->nextMapLeft += 30;
-        Morvenland->nextMapTop += 30;
-        Morvenland->mapCount += 1;
+            m_subWindow->move(workspace->nextMapLeft, workspace->nextMapTop);
+        workspace->nextMapLeft += 30;
+        workspace->nextMapTop += 30;
+        workspace->mapCount += 1;
         m_placeTaken = true;
     }
 }
@@ -492,14 +493,15 @@ void TPictView::FormClose()
 
 void TPictView::giveUpPlace()
 {
+    Workspace *workspace = Workspace::current();
     if (!m_placeTaken)
         return;
     m_placeTaken = false;
-    if (!Morvenland)
+    if (!workspace)
         return;
-    Morvenland->nextMapLeft -= 30;
-    Morvenland->nextMapTop -= 30;
-    Morvenland->mapCount -= 1;
+    workspace->nextMapLeft -= 30;
+    workspace->nextMapTop -= 30;
+    workspace->mapCount -= 1;
 }
 
 void TPictView::FormActivate()
@@ -548,18 +550,20 @@ void TPictView::cbWaldMouseUp() { DrawWald(); Map->redraw(); }
 
 void TPictView::putBtnClick()
 {
-    if (!Morvenland)
+    Workspace *workspace = Workspace::current();
+    if (!workspace)
         return;
     for (int i = 0; i < 6; ++i)
-        Morvenland->savedOverlays[size_t(i)] = switchByName(kSavedOverlayOrder[i])->isChecked();
+        workspace->savedOverlays[size_t(i)] = switchByName(kSavedOverlayOrder[i])->isChecked();
 }
 
 void TPictView::getBtnClick()
 {
-    if (!Morvenland)
+    Workspace *workspace = Workspace::current();
+    if (!workspace)
         return;
     for (int i = 0; i < 6; ++i)
-        switchByName(kSavedOverlayOrder[i])->setChecked(Morvenland->savedOverlays[size_t(i)]);
+        switchByName(kSavedOverlayOrder[i])->setChecked(workspace->savedOverlays[size_t(i)]);
     DrawOrte();
     DrawStra();
     DrawWald();
@@ -589,8 +593,9 @@ MapRectangle TPictView::regionExtent() const
 
 void TPictView::reportExtent()
 {
-    if (Morvenland)
-        Morvenland->syncExt(Map->Extent());
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        workspace->syncExt(Map->Extent());
 }
 
 void TPictView::MapMouseDown(int, int, int, int)
@@ -650,11 +655,12 @@ void TPictView::paintEvent(QPaintEvent *)
 
 void TPictView::FormPaint()
 {
+    Workspace *workspace = Workspace::current();
     // Extent synchronisation: while it is on, every paint adopts the extent
     // last reported to the main window.
-    if (!Morvenland || !Morvenland->sync || !Morvenland->sync->isChecked())
+    if (!workspace || !workspace->sync || !workspace->sync->isChecked())
         return;
-    Map->setExtent(Morvenland->sharedExtent);
+    Map->setExtent(workspace->sharedExtent);
     Map->redraw();
 }
 

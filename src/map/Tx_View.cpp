@@ -11,7 +11,7 @@
 #include "Messages.h"
 #include "OverlayTable.h"
 #include "TMap.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 #include "WorkingDir.h"
 
 #include <QAction>
@@ -148,9 +148,10 @@ void Tx_View::reportFailure(const QString &error)
 
 void Tx_View::xDraw()
 {
-    if (m_closed || !Morvenland)
+    Workspace *workspace = Workspace::current();
+    if (m_closed || !workspace)
         return;
-    const MapRectangle e = Morvenland->sharedExtent;
+    const MapRectangle e = workspace->sharedExtent;
     MapLayers *layers = Map1->Layers();
     if (layers->Count() > kBaseLayers)
         layers->Remove(0);
@@ -183,11 +184,12 @@ void Tx_View::closeEvent(QCloseEvent *event)
 
 void Tx_View::FormClose()
 {
+    Workspace *workspace = Workspace::current();
     if (m_closed)
         return;
     m_closed = true;
-    if (Morvenland && Morvenland->oView)
-        Morvenland->oView->setChecked(false);
+    if (workspace && workspace->oView)
+        workspace->oView->setChecked(false);
     MapLayers *layers = Map1->Layers();
     const int count = layers->Count();
     for (int i = 0; i < count; ++i)

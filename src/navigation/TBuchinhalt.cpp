@@ -9,7 +9,7 @@
 #include "Messages.h"
 #include "NavigationArt.h"
 #include "SingleWindow.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 #include "TPictView.h"
 
 #include <QCloseEvent>
@@ -229,7 +229,7 @@ void TBuchinhalt::FormCreate()
 
 void TBuchinhalt::FormActivate()
 {
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->raise();
 }
 

@@ -5,7 +5,7 @@
 #include "IntroText.h"
 #include "NavigationArt.h"
 #include "RichEditSearch.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -199,29 +199,33 @@ void TGUI_open::closeEvent(QCloseEvent *event)
 
 void TGUI_open::BitBtn3Click()
 {
-    if (Morvenland)
-        Morvenland->Buchinhalt1Click();
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        workspace->Buchinhalt1Click();
     done(QDialog::Accepted);
 }
 
 void TGUI_open::BitBtn2Click()
 {
-    if (Morvenland)
-        Morvenland->Struktogramm1Click();
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        workspace->Struktogramm1Click();
     done(QDialog::Accepted);
 }
 
 void TGUI_open::BitBtn1Click()
 {
-    if (Morvenland)
-        Morvenland->Szenarios1Click();
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        workspace->Szenarios1Click();
     done(QDialog::Accepted);
 }
 
 void TGUI_open::BitBtn4Click()
 {
-    if (Morvenland)
-        Morvenland->close();
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        workspace->hostWidget()->close();
     done(QDialog::Rejected);
     QCoreApplication::quit();
 }

@@ -6,7 +6,7 @@
 #include "DiagramTable.h"
 #include "Fonts.h"
 #include "SingleWindow.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 #include "TPictView.h"
 
 #include <QCloseEvent>
@@ -88,18 +88,19 @@ QSize TStruktogramm::sizeHint() const
 
 void TStruktogramm::FormCreate()
 {
+    Workspace *workspace = Workspace::current();
     // Centre the cascade of figure windows on the diagram.
-    if (!Morvenland)
+    if (!workspace)
         return;
-    QMdiSubWindow *window = TMorvenland::subWindowOf(this);
+    QMdiSubWindow *window = Workspace::subWindowOf(this);
     const QSize outer = window ? window->frameGeometry().size() : frameGeometry().size();
-    Morvenland->nextMapLeft = SingleWindow::centredLeft(outer.width()) + 30;
-    Morvenland->nextMapTop = SingleWindow::centredTop(outer.height(), 20) + 30;
+    workspace->nextMapLeft = SingleWindow::centredLeft(outer.width()) + 30;
+    workspace->nextMapTop = SingleWindow::centredTop(outer.height(), 20) + 30;
 }
 
 void TStruktogramm::FormActivate()
 {
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->raise();
 }
 
@@ -117,7 +118,7 @@ void TStruktogramm::closeEvent(QCloseEvent *event)
 void TStruktogramm::ItemClick(QObject *Sender)
 {
     const DiagramTable::Area *area = Sender ? DiagramTable::area(Sender->objectName()) : nullptr;
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->lower();
     if (!area)
         return;

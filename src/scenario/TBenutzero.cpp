@@ -9,7 +9,7 @@
 #include "SingleWindow.h"
 #include "TAuswDlg.h"
 #include "TErgInfo.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 #include "TNeuDlg.h"
 #include "TPictView.h"
 #include "Toeffdlg.h"
@@ -45,7 +45,7 @@ TBenutzero *TBenutzero::create()
     auto *form = new TBenutzero;
     Benutzero = form;
     if (QMdiSubWindow *window = SingleWindow::showCentred(form, false)) {
-        Morvenland->mdiArea()->setActiveSubWindow(window);
+        Workspace::current()->mdiArea()->setActiveSubWindow(window);
         form->m_activation->sync();
     }
     return form;
@@ -261,7 +261,7 @@ void TBenutzero::FormActivate()
 {
     if (!loadPicture(scenarioPictures(scenarioType).active))
         return;
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->raise();
 }
 
@@ -296,14 +296,15 @@ void TBenutzero::VorgaBtnClick()
 
 bool TBenutzero::openScenario(bool open)
 {
+    Workspace *workspace = Workspace::current();
     programDir = DataPaths::programDir();
     QPointer<TBenutzero> self(this);
     QDialog *dialog = nullptr;
     if (open) {
-        oeffdlg = new Toeffdlg(Morvenland);
+        oeffdlg = new Toeffdlg(workspace ? workspace->hostWidget() : nullptr);
         dialog = oeffdlg;
     } else {
-        NeuDlg = new TNeuDlg(Morvenland);
+        NeuDlg = new TNeuDlg(workspace ? workspace->hostWidget() : nullptr);
         dialog = NeuDlg;
     }
     const bool confirmed = dialog->exec() == QDialog::Accepted;
@@ -552,7 +553,7 @@ void TBenutzero::openResultTable(const QString &name)
 
 void TBenutzero::release()
 {
-    QWidget *window = TMorvenland::subWindowOf(this);
+    QWidget *window = Workspace::subWindowOf(this);
     (window ? window : this)->deleteLater();
 }
 

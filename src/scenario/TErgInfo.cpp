@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "ScenarioPictures.h"
 #include "SingleWindow.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -70,7 +70,7 @@ void TErgInfo::FormDeactivate()
 
 void TErgInfo::closeWindow()
 {
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->close();
     else
         close();

@@ -3,7 +3,7 @@
 #include "ClickEdit.h"
 #include "DialogParts.h"
 #include "ImageControl.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 #include "TPictView.h"
 
 #include <QCheckBox>
@@ -104,10 +104,11 @@ void TfDlg::Button1Click()
 // workbench forward and ends the dialog.
 void TfDlg::OKClick()
 {
+    Workspace *workspace = Workspace::current();
     if (MaskEdit1->text() != QLatin1String(kForcedShare))
         return;
-    if (Morvenland) {
-        const QList<QMdiSubWindow *> windows = Morvenland->childWindows();
+    if (workspace) {
+        const QList<QMdiSubWindow *> windows = workspace->childWindows();
         for (QMdiSubWindow *window : windows) {
             const QString caption = window->windowTitle();
             if (caption.left(13) == QLatin1String(kSiteFigureCaption))
@@ -115,7 +116,7 @@ void TfDlg::OKClick()
             if (caption.left(3) == QLatin1String("Sze")) {
                 window->show();
                 window->raise();
-                Morvenland->mdiArea()->setActiveSubWindow(window);
+                workspace->mdiArea()->setActiveSubWindow(window);
             }
         }
     }

@@ -3,7 +3,7 @@
 #include "DataPaths.h"
 #include "Messages.h"
 #include "RtfReader.h"
-#include "TMorvenland.h"
+#include "Workspace.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -62,6 +62,7 @@ QString openFailureReason(QFileDevice::FileError error)
 Toekotab::Toekotab(QObject *owner)
     : QWidget(nullptr)
 {
+    Workspace *workspace = Workspace::current();
     setObjectName(QStringLiteral("oekotab"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     setCaption(QString::fromUtf8(kDesignCaption));
@@ -81,14 +82,14 @@ Toekotab::Toekotab(QObject *owner)
 
     oekotab = this;
 
-    if (!Morvenland)
+    if (!workspace)
         return;
-    QMdiSubWindow *window = Morvenland->addChild(this, owner);
+    QMdiSubWindow *window = workspace->addChild(this, owner);
     window->setWindowTitle(windowTitle());
     window->resize(kDesignWidth, kDesignHeight);
     // Centred in the main window's client area, but never with its title
     // bar out of reach.
-    const QSize area = Morvenland->mdiArea()->viewport()->size();
+    const QSize area = workspace->mdiArea()->viewport()->size();
     window->move(qMax(0, (area.width() - kDesignWidth) / 2),
                  qMax(0, (area.height() - kDesignHeight) / 2));
     window->show();
@@ -112,7 +113,7 @@ QString Toekotab::captionFor(const QString &name)
 void Toekotab::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->setWindowTitle(caption);
 }
 
@@ -167,7 +168,7 @@ void Toekotab::closeEvent(QCloseEvent *event)
 void Toekotab::FormClose(QCloseEvent *event)
 {
     // Close action "free": the window destroys itself once closed.
-    if (QMdiSubWindow *window = TMorvenland::subWindowOf(this))
+    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->setAttribute(Qt::WA_DeleteOnClose);
     else
         setAttribute(Qt::WA_DeleteOnClose);

@@ -114,4 +114,4 @@ private slots:
 };
 
 QTEST_MAIN(TestShellBasics)
-#include "test_shell_basics.moc"
+#include "test_base_services.moc"

@@ -42,6 +42,7 @@ TMorvenland::TMorvenland(QWidget *parent)
     setObjectName(QStringLiteral("Morvenland"));
     setWindowTitle(QStringLiteral("Vantora"));
     Morvenland = this;
+    Workspace::setCurrent(this);
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
@@ -85,6 +86,7 @@ TMorvenland::TMorvenland(QWidget *parent)
 TMorvenland::~TMorvenland()
 {
     delete m_help;
+    Workspace::withdraw(this);
     if (Morvenland == this)
         Morvenland = nullptr;
 }
@@ -197,15 +199,6 @@ QMdiSubWindow *TMorvenland::activeChild() const
     // The current sub-window stays known while another top-level window
     // (a dialog, the help) has the focus.
     return m_mdi->currentSubWindow();
-}
-
-QMdiSubWindow *TMorvenland::subWindowOf(const QWidget *form)
-{
-    for (QWidget *w = form ? form->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
-            return sub;
-    }
-    return nullptr;
 }
 
 void TMorvenland::FormCreate()

@@ -1,6 +1,6 @@
 #include "ChildActivation.h"
 
-#include "TMorvenland.h"
+#include "Workspace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,21 +13,23 @@ ChildActivation::ChildActivation(QWidget *form, std::function<void()> activated,
     , m_activated(std::move(activated))
     , m_deactivated(std::move(deactivated))
 {
-    if (Morvenland)
-        connect(Morvenland->mdiArea(), &QMdiArea::subWindowActivated, this, &ChildActivation::changed);
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        connect(workspace->mdiArea(), &QMdiArea::subWindowActivated, this, &ChildActivation::changed);
 }
 
 void ChildActivation::sync()
 {
-    if (Morvenland)
-        changed(Morvenland->activeChild());
+    Workspace *workspace = Workspace::current();
+    if (workspace)
+        changed(workspace->activeChild());
 }
 
 void ChildActivation::changed(QMdiSubWindow *window)
 {
     if (!window || !m_form)
         return;
-    const bool mine = window == TMorvenland::subWindowOf(m_form);
+    const bool mine = window == Workspace::subWindowOf(m_form);
     if (mine && !m_active) {
         m_active = true;
         if (m_activated)

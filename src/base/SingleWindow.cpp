@@ -1,6 +1,6 @@
 #include "SingleWindow.h"
 
-#include "TMorvenland.h"
+#include "Workspace.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -11,7 +11,8 @@ namespace {
 
 QSize screenSize()
 {
-    QScreen *screen = Morvenland ? Morvenland->screen() : QGuiApplication::primaryScreen();
+    Workspace *workspace = Workspace::current();
+    QScreen *screen = workspace ? workspace->hostWidget()->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1024, 768);
 }
 
@@ -21,9 +22,10 @@ namespace SingleWindow {
 
 bool showExisting(const QWidget *form)
 {
-    if (!Morvenland || !form)
+    Workspace *workspace = Workspace::current();
+    if (!workspace || !form)
         return false;
-    const QList<QMdiSubWindow *> children = Morvenland->childWindows();
+    const QList<QMdiSubWindow *> children = workspace->childWindows();
     QMdiSubWindow *found = nullptr;
     for (int i = children.size() - 1; i >= 0; --i) {
         if (children.at(i)->widget() == form)
@@ -36,18 +38,19 @@ bool showExisting(const QWidget *form)
     else
         found->show();
     found->raise();
-    Morvenland->mdiArea()->setActiveSubWindow(found);
+    workspace->mdiArea()->setActiveSubWindow(found);
     return true;
 }
 
 QMdiSubWindow *showCentred(QWidget *form, bool resizable)
 {
-    if (!Morvenland) {
+    Workspace *workspace = Workspace::current();
+    if (!workspace) {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
         return nullptr;
     }
-    QMdiSubWindow *window = Morvenland->addChild(form);
+    QMdiSubWindow *window = workspace->addChild(form);
     Qt::WindowFlags flags = Qt::SubWindow | Qt::Tool | Qt::CustomizeWindowHint
                             | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
     window->setWindowFlags(flags);

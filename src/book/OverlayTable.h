@@ -34,7 +34,7 @@ extern const OverlaySwitchRow kOverlaySwitches[];
 extern const int kOverlaySwitchCount;
 
 // The order in which the main window keeps the saved switches
-// (TMorvenland::savedOverlays): place names, roads, forest, settlement,
+// (Workspace::savedOverlays): place names, roads, forest, settlement,
 // boundary, rivers.
 extern const char *const kSavedOverlayOrder[6];
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MapRectangle.h"
+#include "Workspace.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,8 +18,9 @@ class WorkingDir;
 class HelpWindow;
 
 // The main window "Vantora": an MDI frame whose children are every other
-// window of the program. It keeps the values that all map windows share.
-class TMorvenland : public QMainWindow
+// window of the program. It is the windows' Workspace: it keeps the values
+// that all map windows share and hosts every child window.
+class TMorvenland : public QMainWindow, public Workspace
 {
     Q_OBJECT
 
@@ -27,30 +28,20 @@ public:
     explicit TMorvenland(QWidget *parent = nullptr);
     ~TMorvenland() override;
 
-    // --- values shared with the map windows -------------------------------
-    quint16 mapCount = 0;          // open figure map windows
-    qint32 nextMapLeft = 0;        // position of the next figure map window
-    qint32 nextMapTop = 0;
-    MapRectangle sharedExtent;     // the extent most recently reported
-    std::array<bool, 6> savedOverlays{}; // overlay switches saved by a map window
-
-    // --- child windows ----------------------------------------------------
-    QMdiArea *mdiArea() const { return m_mdi; }
-    // Shows `form` as a child window (freed when closed). When `owner` is
-    // given, the child is destroyed together with it.
-    QMdiSubWindow *addChild(QWidget *form, QObject *owner = nullptr);
-    // The child windows, position 0 the most recently activated.
-    QList<QMdiSubWindow *> childWindows() const;
-    QMdiSubWindow *activeChild() const;
-    // The sub-window that holds `form`, or nullptr.
-    static QMdiSubWindow *subWindowOf(const QWidget *form);
+    // --- Workspace ----------------------------------------------------------
+    QWidget *hostWidget() override { return this; }
+    QMdiArea *mdiArea() const override { return m_mdi; }
+    QMdiSubWindow *addChild(QWidget *form, QObject *owner = nullptr) override;
+    QList<QMdiSubWindow *> childWindows() const override;
+    QMdiSubWindow *activeChild() const override;
+    using Workspace::subWindowOf;
 
     // The help window (top-level, created on first use); nullptr when the
     // help file is missing or broken, which has then been reported.
     HelpWindow *helpWindow();
 
     // Extent hub: every map window reports its extent here.
-    void syncExt(const MapRectangle &extent);
+    void syncExt(const MapRectangle &extent) override;
 
     // The printer that "Drucker einrichten..." sets up; map windows print on it.
     QPrinter *printer() const { return m_printer.get(); }
@@ -74,8 +65,8 @@ public:
     QMenu *Karten = nullptr;
     QAction *K_anordnen = nullptr;
     QAction *N1 = nullptr;
-    QAction *sync = nullptr;
-    QAction *oView = nullptr;
+    // sync ("Ausschnitt synchron") and oView ("Übersicht anzeigen") are the
+    // Workspace's.
     QMenu *Fenster = nullptr;
     QAction *F_anordnen = nullptr;
     QMenu *Hilfe1 = nullptr;
@@ -89,9 +80,9 @@ public slots:
     void Druckereinrichten1Click();
     void Drucken1Click();
     void BeendenClick();
-    void Szenarios1Click();
-    void Struktogramm1Click();
-    void Buchinhalt1Click();
+    void Szenarios1Click() override;
+    void Struktogramm1Click() override;
+    void Buchinhalt1Click() override;
     void K_anordnenClick();
     void F_anordnenClick();
     void syncClick();
