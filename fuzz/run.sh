@@ -41,7 +41,7 @@ for name in "${names[@]}"; do
     echo "fuzz/run.sh: $target is missing; build the fuzz targets first" >&2
     exit 2
   fi
-  if ! "$target" -help=1 2>&1 | grep -q libFuzzer; then
+  if ! "$target" -help=1 2>&1 | grep libFuzzer >/dev/null; then
     echo "fuzz/run.sh: $target is not built with libFuzzer (build with clang)" >&2
     exit 2
   fi

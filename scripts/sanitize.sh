@@ -29,7 +29,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
-if "$build/fuzz/fuzz_legend" -help=1 2>&1 | grep -q libFuzzer; then
+if "$build/fuzz/fuzz_legend" -help=1 2>&1 | grep libFuzzer >/dev/null; then
   bash fuzz/run.sh "$build" check
 else
   echo "No libFuzzer (no clang): the fuzz targets ran over their regression inputs as tests only."

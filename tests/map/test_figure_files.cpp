@@ -200,10 +200,12 @@ void TestFigureFiles::legend_sizeLimit()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write("1 2 3 4") == 7);
-        if (read)
+        if (read) {
             QVERIFY(file.write(' ' + QByteArray(size - 8, 'x')) == size - 7);
-        else
+        } else {
+            QVERIFY(file.write(" Etikett") == 8);
             QVERIFY(file.resize(size));
+        }
     }
     const LegendFile legend = LegendFile::read(path);
     if (read) {
