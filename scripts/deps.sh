@@ -10,6 +10,7 @@ PACKAGES=(
   libgdal-dev gdal-bin
   fonts-liberation2 fonts-dejavu-core
   libbenchmark-dev
+  clang libclang-rt-14-dev
   mingw-w64 wine wine64
   dpkg-dev file xauth xvfb
   poppler-utils

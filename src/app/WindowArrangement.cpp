@@ -50,8 +50,12 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Events also come while the window is being destroyed: look at the
+        // event before looking at the window.
+        if (event->type() != QEvent::WindowStateChange || watched != parent())
+            return false;
         auto *window = static_cast<QMdiSubWindow *>(watched);
-        if (event->type() == QEvent::WindowStateChange && !window->isMinimized()) {
+        if (!window->isMinimized()) {
             if (!window->isMaximized())
                 window->move(m_position);
             deleteLater();

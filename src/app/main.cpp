@@ -1,5 +1,6 @@
 #include "Emblem.h"
 #include "Fonts.h"
+#include "GdalSupport.h"
 #include "TGUI_open.h"
 #include "TInfo.h"
 #include "TAuswDlg.h"
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
     // Lets the desktop match the windows with the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.morvenland.Gelvo"));
     Fonts::installSubstitutions();
+    // GDAL reads local data files only, in the formats of the data set.
+    mapctl::initGdal();
     // Qt's own dialogs (printer set-up, printing) speak German like the rest.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),

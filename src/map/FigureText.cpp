@@ -15,7 +15,7 @@ QStringList FigureText::splitLines(const QByteArray &bytes)
     while (i < size) {
         const char c = data[i];
         if (c == '\r' || c == '\n') {
-            lines.append(Cp1252::decode(QByteArray(data + start, int(i - start))));
+            lines.append(Cp1252::decode(QByteArray(data + start, i - start)));
             ++i;
             if (c == '\r' && i < size && data[i] == '\n')
                 ++i;
@@ -25,7 +25,7 @@ QStringList FigureText::splitLines(const QByteArray &bytes)
         }
     }
     if (start < size)
-        lines.append(Cp1252::decode(QByteArray(data + start, int(size - start))));
+        lines.append(Cp1252::decode(QByteArray(data + start, size - start)));
     return lines;
 }
 

@@ -34,7 +34,7 @@ public:
             ++m_pos;
         if (m_pos == start)
             return true; // end of file
-        token = QByteArray(m_data + start, int(qMin<qsizetype>(m_pos - start, 40)));
+        token = QByteArray(m_data + start, qMin<qsizetype>(m_pos - start, 40));
         qsizetype i = start;
         bool negative = false;
         if (m_data[i] == '+' || m_data[i] == '-') {
@@ -64,7 +64,7 @@ public:
         const qsizetype start = m_pos;
         while (m_pos < m_size && m_data[m_pos] != '\r' && m_data[m_pos] != '\n')
             ++m_pos;
-        QByteArray rest(m_data + start, int(m_pos - start));
+        QByteArray rest(m_data + start, m_pos - start);
         if (m_pos < m_size && m_data[m_pos] == '\r')
             ++m_pos;
         if (m_pos < m_size && m_data[m_pos] == '\n')
@@ -111,11 +111,21 @@ LegendFile LegendFile::read(const QString &path)
     }
     if (file.size() == 0)
         return parse(nullptr, 0, name);
-    // Mapped rather than read: a legend is tiny, but nothing stops a damaged
-    // one from being huge.
-    if (const uchar *mapped = file.map(0, file.size()))
-        return parse(reinterpret_cast<const char *>(mapped), file.size(), name);
+    // A legend is a few hundred bytes; refuse what cannot be one, as the
+    // figure text does.
+    if (file.size() > kMaxFileBytes) {
+        LegendFile legend;
+        legend.error = QStringLiteral("Die Legendendatei „%1“ ist zu groß (mehr als 16 MB) und wird nicht gelesen.")
+                           .arg(name);
+        return legend;
+    }
     const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        LegendFile legend;
+        legend.error = QStringLiteral("Die Legendendatei „%1“ kann nicht gelesen werden: %2")
+                           .arg(name, file.errorString());
+        return legend;
+    }
     return parse(bytes, name);
 }
 

@@ -28,6 +28,8 @@ public:
     };
 
     static constexpr int kSlots = 12;
+    // Larger files are refused unread.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     // The twelve slots, black with empty labels unless an entry set them.
     std::array<Slot, kSlots> entries;

@@ -104,8 +104,10 @@ TPictView::TPictView(QObject *owner)
     buildForm();
 
     m_subWindow = MapChildWindow::attach(this, owner, [this]() { FormActivate(); });
-    if (m_subWindow)
+    if (m_subWindow) {
+        m_subWindowObject = m_subWindow;
         m_subWindow->installEventFilter(this);
+    }
     FormCreate();
     if (m_subWindow)
         m_subWindow->show();
@@ -117,6 +119,8 @@ TPictView::~TPictView()
 {
     // A window destroyed without being closed still gives its place back.
     giveUpPlace();
+    if (!m_subWindow.isNull())
+        m_subWindowObject->removeEventFilter(this);
 }
 
 TPictView *TPictView::open(QObject *owner, const QString &key)
@@ -671,7 +675,9 @@ void TPictView::resizeEvent(QResizeEvent *)
 
 bool TPictView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_subWindow && event->type() == QEvent::WindowStateChange)
+    // Events also come while the sub-window is being destroyed: compare the
+    // plain object, never a cast of it.
+    if (event->type() == QEvent::WindowStateChange && watched == m_subWindowObject)
         FormResize();
     return QWidget::eventFilter(watched, event);
 }

@@ -155,6 +155,7 @@ private:
     void printWindowPicture(QPrinter *printer);
 
     QPointer<QMdiSubWindow> m_subWindow;
+    QObject *m_subWindowObject = nullptr; // the same, for comparing only
     std::unique_ptr<QPrinter> m_printer;
     bool m_placeTaken = false; // FormCreate took a cascade place not yet given back
 };

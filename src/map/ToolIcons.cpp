@@ -82,7 +82,7 @@ QIcon icon(int index)
         });
     }
     if (cache[index].isNull()) {
-        QSvgRenderer renderer(QByteArray(kPictures[index]));
+        QSvgRenderer renderer{QByteArray(kPictures[index])};
         QIcon icon;
         icon.addPixmap(render(renderer, 16));
         icon.addPixmap(render(renderer, 32));

@@ -5,9 +5,20 @@
 
 namespace mapctl {
 
-// Registers GDAL's drivers once and keeps GDAL from writing side files
-// (".aux.xml") beside the data it reads.
+// Registers the GDAL drivers the program reads with (GeoTIFF/TIFF, BMP and
+// PNG images, shapefiles) and nothing else, once; keeps GDAL from writing
+// side files (".aux.xml") beside the data it reads and from reaching the
+// network (no remote files, proxies or projection grid downloads).
 void initGdal();
+
+// The drivers a figure raster may be opened with, and a shapefile: lists for
+// GDALDataset::Open's allowed drivers.
+const char *const *rasterDrivers();
+const char *const *shapefileDrivers();
+
+// True for names that would lead GDAL into a virtual file system
+// ("/vsicurl/...", "/vsizip/..."), which are no local data files.
+bool isVirtualPath(const QString &path);
 
 // Collects GDAL's failures while it lives, instead of printing them.
 class GdalErrors

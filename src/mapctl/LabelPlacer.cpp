@@ -2,12 +2,15 @@
 
 #include "PixelBlend.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 
 #include <cmath>
 #include <list>
+#include <map>
+#include <memory>
 
 namespace mapctl {
 
@@ -27,12 +30,16 @@ class LabelCache
 public:
     explicit LabelCache(const QFont &font) : m_font(font), m_metrics(font) {}
 
+    // Few fonts; the caches live until the application object goes, which
+    // frees them while fonts and pictures can still be freed.
     static LabelCache &forFont(const QFont &font)
     {
-        static QHash<QString, LabelCache *> caches; // few fonts; kept for the process
-        LabelCache *&cache = caches[font.key()];
-        if (!cache)
-            cache = new LabelCache(font);
+        std::unique_ptr<LabelCache> &cache = caches()[font.key()];
+        if (!cache) {
+            if (caches().size() == 1)
+                qAddPostRoutine([] { caches().clear(); });
+            cache = std::make_unique<LabelCache>(font);
+        }
         return *cache;
     }
 
@@ -80,6 +87,12 @@ public:
     }
 
 private:
+    static std::map<QString, std::unique_ptr<LabelCache>> &caches()
+    {
+        static std::map<QString, std::unique_ptr<LabelCache>> all;
+        return all;
+    }
+
     QFont m_font;
     QFontMetrics m_metrics;
     QHash<QString, int> m_widths;

@@ -100,22 +100,91 @@ QRect renderClassified(const RasterData &data, const double gt[6], const MapView
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
+// Beyond this many device pixels to a level pixel the picture is sampled
+// pixel by pixel: smoothing shows nothing more at that size, and the
+// painter's own arithmetic is not made for such factors.
+constexpr double kMaxPaintedMagnification = 4096.0;
+
+// The device pixels of the rectangle x0..x1, y0..y1 (device coordinates in
+// double, any order, possibly far beyond int) that lie in the picture.
+QRect devicePixels(double x0, double y0, double x1, double y1, const QRect &picture)
+{
+    if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1))
+        return QRect();
+    const double left = std::max(double(picture.left()), std::floor(std::min(x0, x1)));
+    const double right = std::min(double(picture.right()), std::ceil(std::max(x0, x1)));
+    const double top = std::max(double(picture.top()), std::floor(std::min(y0, y1)));
+    const double bottom = std::min(double(picture.bottom()), std::ceil(std::max(y0, y1)));
+    if (right < left || bottom < top)
+        return QRect();
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
 QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
 {
     const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
     // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
     const double sx = gt[1] * data.fileWidth / level.width;
     const double sy = gt[5] * data.fileHeight / level.height;
-    // The visible part of the level, in level pixels.
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0)
+        return QRect();
+
+    if (std::abs(sx) / view.scale > kMaxPaintedMagnification
+        || std::abs(sy) / view.scale > kMaxPaintedMagnification) {
+        // Each device pixel takes the level pixel under its centre.
+        const int W = picture.width(), H = picture.height();
+        std::vector<int> columns(std::size_t(W), -1);
+        int x0 = W, x1 = -1;
+        for (int px = 0; px < W; ++px) {
+            const double c = std::floor((view.extent.left + (px + 0.5) * view.scale - gt[0]) / sx);
+            if (c >= 0.0 && c < level.width) {
+                columns[std::size_t(px)] = int(c);
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+            }
+        }
+        if (x1 < x0)
+            return QRect();
+        int y0 = H, y1 = -1;
+        for (int py = 0; py < H; ++py) {
+            const double r = std::floor((view.extent.top - (py + 0.5) * view.scale - gt[3]) / sy);
+            if (!(r >= 0.0 && r < level.height))
+                continue;
+            y0 = std::min(y0, py);
+            y1 = std::max(y1, py);
+            const auto *src = reinterpret_cast<const QRgb *>(level.rgba.constScanLine(int(r)));
+            auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(py));
+            for (int px = x0; px <= x1; ++px) {
+                const int c = columns[std::size_t(px)];
+                if (c >= 0)
+                    dst[px] = src[c];
+            }
+        }
+        if (y1 < y0)
+            return QRect();
+        return QRect(QPoint(x0, y0), QPoint(x1, y1));
+    }
+
+    // The visible part of the level, in level pixels; at least one pixel
+    // when the view lies within one.
     const double cA = (view.extent.left - gt[0]) / sx;
     const double cB = (view.extent.right() - gt[0]) / sx;
     const double rA = (view.extent.top - gt[3]) / sy;
     const double rB = (view.extent.bottom() - gt[3]) / sy;
-    const double c0 = std::max(0.0, std::floor(std::min(cA, cB)));
-    const double c1 = std::min(double(level.width), std::ceil(std::max(cA, cB)));
-    const double r0 = std::max(0.0, std::floor(std::min(rA, rB)));
-    const double r1 = std::min(double(level.height), std::ceil(std::max(rA, rB)));
+    if (std::isnan(cA) || std::isnan(cB) || std::isnan(rA) || std::isnan(rB))
+        return QRect();
+    const double cLow = std::floor(std::min(cA, cB)), rLow = std::floor(std::min(rA, rB));
+    const double c0 = std::max(0.0, cLow);
+    const double c1 = std::min(double(level.width), std::max(cLow + 1.0, std::ceil(std::max(cA, cB))));
+    const double r0 = std::max(0.0, rLow);
+    const double r1 = std::min(double(level.height), std::max(rLow + 1.0, std::ceil(std::max(rA, rB))));
     if (c1 <= c0 || r1 <= r0)
+        return QRect();
+    // Device x of level column c and device y of level row r.
+    auto deviceX = [&](double c) { return (gt[0] + c * sx - view.extent.left) / view.scale; };
+    auto deviceY = [&](double r) { return (view.extent.top - gt[3] - r * sy) / view.scale; };
+    const QRect drawn = devicePixels(deviceX(c0), deviceY(r0), deviceX(c1), deviceY(r1), picture.rect());
+    if (drawn.isEmpty())
         return QRect();
     const QRectF source(c0, r0, c1 - c0, r1 - r0);
     // Level pixels to device pixels.
@@ -126,14 +195,14 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(toPicture);
     p.drawImage(source.topLeft(), level.rgba, source);
-    const QRectF target = toPicture.mapRect(source);
-    return target.toAlignedRect().adjusted(-1, -1, 1, 1) & picture.rect();
+    return drawn.adjusted(-1, -1, 1, 1) & picture.rect();
 }
 
 // ------------------------------------------------------------------ vector
 
-// Lines and rings far outside the picture are cut at this margin, so that
-// the painter never sees huge coordinates when the map is zoomed far in.
+// Lines and rings far outside the picture are cut at this margin (in map
+// units), so that the painter never sees huge coordinates when the map is
+// zoomed far in.
 class Clipper
 {
 public:
@@ -203,17 +272,26 @@ private:
         }
     }
 
+    // Where a-b crosses the edge; halved coordinates keep the differences
+    // of far vertices finite.
     QPointF cross(const QPointF &a, const QPointF &b, int edge) const
     {
-        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double dx = 0.5 * b.x() - 0.5 * a.x(), dy = 0.5 * b.y() - 0.5 * a.y();
         double t = 0.0;
         switch (edge) {
-        case 0: t = (m_guard.left() - a.x()) / dx; break;
-        case 1: t = (m_guard.right() - a.x()) / dx; break;
-        case 2: t = (m_guard.top() - a.y()) / dy; break;
-        default: t = (m_guard.bottom() - a.y()) / dy; break;
+        case 0: t = (0.5 * m_guard.left() - 0.5 * a.x()) / dx; break;
+        case 1: t = (0.5 * m_guard.right() - 0.5 * a.x()) / dx; break;
+        case 2: t = (0.5 * m_guard.top() - 0.5 * a.y()) / dy; break;
+        default: t = (0.5 * m_guard.bottom() - 0.5 * a.y()) / dy; break;
         }
-        return QPointF(a.x() + t * dx, a.y() + t * dy);
+        const QPointF p = pointBetween(a, b, std::clamp(t, 0.0, 1.0));
+        // The crossing lies on the edge; rounding must not put it outside.
+        switch (edge) {
+        case 0: return QPointF(m_guard.left(), p.y());
+        case 1: return QPointF(m_guard.right(), p.y());
+        case 2: return QPointF(p.x(), m_guard.top());
+        default: return QPointF(p.x(), m_guard.bottom());
+        }
     }
 
     QRectF m_guard;
@@ -229,6 +307,8 @@ void toPixels(const MapView &view, const QPointF *pts, int n, std::vector<QPoint
     const double left = view.extent.left, top = view.extent.top, inv = 1.0 / view.scale;
     for (int i = 0; i < n; ++i) {
         const QPointF p((pts[i].x() - left) * inv, (top - pts[i].y()) * inv);
+        if (!isFinitePoint(p))
+            continue; // beyond the range of double at this scale
         if (!out.empty() && i + 1 < n && std::abs(p.x() - out.back().x()) < 1.0
             && std::abs(p.y() - out.back().y()) < 1.0)
             continue;
@@ -317,17 +397,29 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     const double margin = marginPx * view.scale;
     const double vl = view.extent.left - margin, vr = view.extent.right() + margin;
     const double vt = view.extent.top + margin, vb = view.extent.bottom() - margin;
-    const QRectF guard = QRectF(picture.rect()).adjusted(-2.0 * picture.width() - 64, -2.0 * picture.height() - 64,
-                                                         2.0 * picture.width() + 64, 2.0 * picture.height() + 64);
+    // Parts reaching far beyond the picture are cut in map units, before
+    // they become pixels: a vertex near the limits of double can lie beyond
+    // them once scaled to pixels.
+    const double guardX = (2.0 * picture.width() + 64.0) * view.scale;
+    const double guardY = (2.0 * picture.height() + 64.0) * view.scale;
+    const QRectF guard(QPointF(view.extent.left - guardX, view.extent.bottom() - guardY),
+                       QPointF(view.extent.right() + guardX, view.extent.top + guardY));
     const Clipper clipper(guard);
+    std::vector<QPointF> mapPart;
 
     const int labelColumn = layer.labelField.isEmpty() ? -1 : data.fieldIndex(layer.labelField);
     std::vector<std::size_t> labelled;
 
     QRectF bounds;
-    auto boxOf = [&](const VectorData::Feature &f) {
-        return QRectF(QPointF(view.toPixelX(f.minX), view.toPixelY(f.maxY)),
-                      QPointF(view.toPixelX(f.maxX), view.toPixelY(f.minY)));
+    // The part of a feature's box that can show, near the picture, so that
+    // the drawn area stays within int however far the feature reaches.
+    const double nearX0 = -marginPx - 2.0, nearX1 = picture.width() + marginPx + 2.0;
+    const double nearY0 = -marginPx - 2.0, nearY1 = picture.height() + marginPx + 2.0;
+    auto nearBoxOf = [&](const VectorData::Feature &f) {
+        return QRectF(QPointF(std::clamp(view.toPixelX(f.minX), nearX0, nearX1),
+                              std::clamp(view.toPixelY(f.maxY), nearY0, nearY1)),
+                      QPointF(std::clamp(view.toPixelX(f.maxX), nearX0, nearX1),
+                              std::clamp(view.toPixelY(f.minY), nearY0, nearY1)));
     };
 
     if (data.kind == GeometryKind::Point) {
@@ -431,31 +523,41 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
             const VectorData::Feature &f = data.features[i];
             if (f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt)
                 continue;
-            const QRectF box = boxOf(f);
-            const bool clip = !clipper.inside(box);
-            bounds |= box.adjusted(-marginPx, -marginPx, marginPx, marginPx);
+            const bool clip = !clipper.inside(QRectF(QPointF(f.minX, f.minY), QPointF(f.maxX, f.maxY)));
+            bounds |= nearBoxOf(f).adjusted(-marginPx, -marginPx, marginPx, marginPx);
             if (!polygons) {
                 for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
                     const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
-                    toPixels(view, data.points.data() + a, int(b - a), pixels);
-                    if (pixels.size() == 1)
-                        pixels.push_back(pixels.front());
                     if (!clip) {
+                        toPixels(view, data.points.data() + a, int(b - a), pixels);
+                        if (pixels.size() == 1)
+                            pixels.push_back(pixels.front());
                         stroke(pixels, false);
                         continue;
                     }
+                    mapPart.assign(data.points.begin() + a, data.points.begin() + b);
+                    if (mapPart.size() == 1)
+                        mapPart.push_back(mapPart.front());
                     pieces.clear();
-                    clipper.clipLine(pixels, pieces);
-                    for (const auto &piece : pieces)
-                        stroke(piece, false);
+                    clipper.clipLine(mapPart, pieces);
+                    for (const auto &piece : pieces) {
+                        toPixels(view, piece.data(), int(piece.size()), pixels);
+                        if (pixels.size() == 1)
+                            pixels.push_back(pixels.front());
+                        stroke(pixels, false);
+                    }
                 }
             } else {
                 rings.clear();
                 for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
                     const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
-                    toPixels(view, data.points.data() + a, int(b - a), pixels);
-                    if (clip)
-                        pixels = clipper.clipRing(pixels);
+                    if (clip) {
+                        mapPart.assign(data.points.begin() + a, data.points.begin() + b);
+                        mapPart = clipper.clipRing(mapPart);
+                        toPixels(view, mapPart.data(), int(mapPart.size()), pixels);
+                    } else {
+                        toPixels(view, data.points.data() + a, int(b - a), pixels);
+                    }
                     if (pixels.size() >= 2)
                         rings.push_back(pixels);
                 }

@@ -124,7 +124,69 @@ RasterData::Level halveColour(const RasterData::Level &from)
     return to;
 }
 
+// Level 0's size: the image decimated to `budget` pixels and to
+// kMaxLevelSide along each side.
+QSize levelSizeOf(qint64 w, qint64 h, qint64 budget)
+{
+    const double byArea = std::max(1.0, std::ceil(std::sqrt(double(w) * double(h) / double(budget))));
+    const double fx = std::max(byArea, std::ceil(double(w) / kMaxLevelSide));
+    const double fy = std::max(byArea, std::ceil(double(h) / kMaxLevelSide));
+    return QSize(std::clamp(int(std::llround(double(w) / fx)), 1, kMaxLevelSide),
+                 std::clamp(int(std::llround(double(h) / fy)), 1, kMaxLevelSide));
+}
+
+// What GDAL decodes to read `bands` bands of the image at `target` size:
+// the blocks of the band it reads from (the smallest overview still at
+// least as fine, else the image itself), all of them, and the largest one.
+struct ReadCost
+{
+    qint64 total = 0;
+    qint64 block = 0;
+};
+
+ReadCost readCostOf(GDALDataset *ds, GDALRasterBand *first, const QSize &target, int bands)
+{
+    GDALRasterBand *source = first;
+    for (int i = 0; i < first->GetOverviewCount(); ++i) {
+        GDALRasterBand *o = first->GetOverview(i);
+        if (o && o->GetXSize() >= target.width() && o->GetYSize() >= target.height()
+            && qint64(o->GetXSize()) * o->GetYSize() < qint64(source->GetXSize()) * source->GetYSize())
+            source = o;
+    }
+    int bx = 0, by = 0;
+    source->GetBlockSize(&bx, &by);
+    bx = std::max(1, bx);
+    by = std::max(1, by);
+    const qint64 pixelBytes = std::max(1, GDALGetDataTypeSizeBytes(source->GetRasterDataType()));
+    const char *interleave = ds->GetMetadataItem("INTERLEAVE", "IMAGE_STRUCTURE");
+    const bool pixelInterleaved = interleave && QByteArray(interleave) == "PIXEL";
+    ReadCost cost;
+    cost.block = qint64(bx) * by * pixelBytes * (pixelInterleaved ? ds->GetRasterCount() : 1);
+    const double blocksX = std::ceil(double(source->GetXSize()) / bx);
+    const double blocksY = std::ceil(double(source->GetYSize()) / by);
+    const double total = blocksX * bx * blocksY * by * double(pixelBytes) * bands;
+    cost.total = total > double(kMaxReadBytes) * 4 ? kMaxReadBytes * 4 : qint64(total);
+    return cost;
+}
+
 } // namespace
+
+qint64 rasterReadBytes(const QString &path)
+{
+    initGdal();
+    GdalErrors errors;
+    if (isVirtualPath(path))
+        return 0;
+    GDALDatasetUniquePtr ds(GDALDataset::Open(path.toUtf8().constData(), GDAL_OF_RASTER | GDAL_OF_READONLY,
+                                              rasterDrivers(), nullptr, nullptr));
+    if (!ds || ds->GetRasterCount() < 1 || ds->GetRasterXSize() <= 0 || ds->GetRasterYSize() <= 0)
+        return 0;
+    const Layout layout = layoutOf(ds.get());
+    const qint64 budget = layout.mode == Mode::Colour ? kMaxColourPixels : kMaxClassifiedPixels;
+    const QSize size = levelSizeOf(ds->GetRasterXSize(), ds->GetRasterYSize(), budget);
+    const int bands = layout.mode == Mode::Colour ? (layout.alpha ? 4 : 3) : 1;
+    return readCostOf(ds.get(), ds->GetRasterBand(1), size, bands).total;
+}
 
 std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
 {
@@ -134,7 +196,7 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
         return std::shared_ptr<RasterData>();
     };
     const QFileInfo info(path);
-    if (!info.isFile())
+    if (isVirtualPath(path) || !info.isFile())
         return fail(ReadError::missing(path));
     if (info.size() == 0)
         return fail(ReadError::empty(path));
@@ -142,7 +204,8 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
     initGdal();
     GdalErrors errors;
     GDALDatasetUniquePtr ds(GDALDataset::Open(path.toUtf8().constData(),
-                                              GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR));
+                                              GDAL_OF_RASTER | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                                              rasterDrivers(), nullptr, nullptr));
     if (!ds) {
         for (const QString &f : errors.failures())
             if (f.contains(QLatin1String("not recognized")))
@@ -195,10 +258,14 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
             data->palette = paletteOf(first, layout.mode);
 
         // Level 0: the whole image, decimated to the budget.
-        const double factor = std::max(1.0, std::ceil(std::sqrt(double(w) * double(h) / double(budget))));
+        const QSize levelSize = levelSizeOf(w, h, budget);
+        const ReadCost cost = readCostOf(ds.get(), first, levelSize,
+                                         layout.mode == Mode::Colour ? (layout.alpha ? 4 : 3) : 1);
+        if (cost.block > kMaxBlockBytes || cost.total > kMaxReadBytes)
+            return fail(ReadError::tooLarge(path, w, h));
         RasterData::Level level;
-        level.width = std::max(1, int(std::llround(double(w) / factor)));
-        level.height = std::max(1, int(std::llround(double(h) / factor)));
+        level.width = levelSize.width();
+        level.height = levelSize.height();
         const std::size_t lw = std::size_t(level.width);
 
         double minimum = 0.0, maximum = 1.0;

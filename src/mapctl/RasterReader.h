@@ -18,5 +18,16 @@ constexpr qint64 kMaxColourPixels = 4096LL * 4096LL;
 // Images above this many pixels are read only when they carry overviews
 // that bring them near the limits above.
 constexpr qint64 kMaxPixelsWithoutOverviews = 1000LL * 1000LL * 1000LL;
+// Neither side of level 0 is longer than this: a long thin image is
+// decimated along its long side.
+constexpr int kMaxLevelSide = 16384;
+// What reading an image may make GDAL decode: every block it touches, and
+// the largest block, which GDAL holds whole. Images beyond are refused.
+constexpr qint64 kMaxReadBytes = 1LL << 30;
+constexpr qint64 kMaxBlockBytes = 64LL << 20;
+
+// The bytes GDAL decodes to read level 0 of the image at `path` (0 when it
+// cannot be opened); for checks and measurements.
+qint64 rasterReadBytes(const QString &path);
 
 } // namespace mapctl

@@ -221,7 +221,7 @@ std::shared_ptr<VectorData> readShapefile(const ShapefileFiles &files, QString *
 
     // The files must be there and hold at least their headers; GDAL gives
     // the rest a thorough look while reading.
-    if (files.shp.isEmpty())
+    if (files.shp.isEmpty() || isVirtualPath(files.shp))
         return fail(ReadError::missing(shpName));
     if (files.shx.isEmpty())
         return fail(ReadError::missing(files.base + QStringLiteral(".shx")));
@@ -250,9 +250,9 @@ std::shared_ptr<VectorData> readShapefile(const ShapefileFiles &files, QString *
 
     initGdal();
     GdalErrors errors;
-    const char *const drivers[] = {"ESRI Shapefile", nullptr};
     GDALDatasetUniquePtr ds(GDALDataset::Open(files.shp.toUtf8().constData(),
-                                              GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR, drivers,
+                                              GDAL_OF_VECTOR | GDAL_OF_READONLY | GDAL_OF_VERBOSE_ERROR,
+                                              shapefileDrivers(),
                                               nullptr, nullptr));
     if (!ds || ds->GetLayerCount() < 1 || errors.failed())
         return fail(ReadError::corrupt(files.shp));

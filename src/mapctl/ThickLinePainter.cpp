@@ -1,11 +1,21 @@
 #include "ThickLinePainter.h"
 
 #include "CoverageMask.h"
+#include "SegmentClip.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace mapctl {
+
+namespace {
+quint64 visited = 0;
+}
+
+quint64 ThickLinePainter::pixelsVisited()
+{
+    return visited;
+}
 
 ThickLinePainter::ThickLinePainter(CoverageMask &mask, double width)
     : m_mask(mask)
@@ -26,6 +36,11 @@ void ThickLinePainter::polyline(const QPointF *points, int count)
 void ThickLinePainter::segment(QPointF a, QPointF b)
 {
     const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
+    // What lies further than `reach` outside the mask covers none of it: cut
+    // the segment there in double, before any coordinate becomes an index.
+    const QRectF area(-reach - 1.0, -reach - 1.0, m_width + 2.0 * reach + 2.0, m_height + 2.0 * reach + 2.0);
+    if (!clipSegment(a, b, area))
+        return;
     const int x0 = std::max(0, int(std::floor(std::min(a.x(), b.x()) - reach)));
     const int x1 = std::min(m_width - 1, int(std::ceil(std::max(a.x(), b.x()) + reach)));
     const int y0 = std::max(0, int(std::floor(std::min(a.y(), b.y()) - reach)));
@@ -47,6 +62,7 @@ void ThickLinePainter::segment(QPointF a, QPointF b)
             from = std::max(x0, int(std::floor(std::min(xa, xb) - reach)));
             to = std::min(x1, int(std::ceil(std::max(xa, xb) + reach)));
         }
+        visited += quint64(std::max(0, to - from + 1));
         for (int x = from; x <= to; ++x) {
             const double px = x + 0.5 - a.x();
             const double t = std::clamp((px * dx + py * dy) * inv, 0.0, 1.0);

@@ -20,6 +20,10 @@ public:
     void polyline(const QPointF *points, int count);
     void segment(QPointF a, QPointF b);
 
+    // Pixels visited by every painter of the process (for tests of bounded
+    // work).
+    static quint64 pixelsVisited();
+
 private:
     CoverageMask &m_mask;
     int m_width, m_height;

@@ -22,7 +22,14 @@ inline double rfpart(double v)
     return 1.0 - fpart(v);
 }
 
+quint64 visited = 0;
+
 } // namespace
+
+quint64 ThinLinePainter::pixelsVisited()
+{
+    return visited;
+}
 
 ThinLinePainter::ThinLinePainter(QImage &picture, QRgb colour)
     : m_bits(picture.bits())
@@ -43,6 +50,7 @@ ThinLinePainter::ThinLinePainter(CoverageMask &mask)
 
 inline void ThinLinePainter::plot(int x, int y, double coverage)
 {
+    ++visited;
     const quint32 a = quint32(coverage * 255.0 + 0.5);
     if (a == 0)
         return;
@@ -66,6 +74,11 @@ void ThinLinePainter::polyline(const QPointF *points, int count)
 
 void ThinLinePainter::line(QPointF a, QPointF b)
 {
+    // Nothing beyond the range of double is drawn; everything else is cut to
+    // the picture in double before a coordinate becomes a pixel index, so no
+    // loop below runs over more pixels than the picture has.
+    if (!isFinitePoint(a) || !isFinitePoint(b))
+        return;
     // Pixel centres lie at integer coordinates here.
     a -= QPointF(0.5, 0.5);
     b -= QPointF(0.5, 0.5);

@@ -24,6 +24,10 @@ public:
     void polyline(const QPointF *points, int count);
     void line(QPointF a, QPointF b);
 
+    // Pixels visited by every painter of the process (for tests of bounded
+    // work).
+    static quint64 pixelsVisited();
+
 private:
     void plot(int x, int y, double coverage);
 

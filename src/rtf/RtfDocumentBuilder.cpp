@@ -111,10 +111,26 @@ void RtfDocumentBuilder::endRow(const RtfRowDef &definition)
     if (m_rowCells.empty())
         return;
     Row row;
-    row.definition = definition;
+    const qint64 cells = qint64(m_rowCells.size());
+    const bool fits = m_tabledRows == m_rows.size() && m_pendingCells + cells <= kMaxTableCells
+                      && m_cellsCreated + m_pendingCells + cells <= kMaxDocumentCells;
+    if (fits) {
+        // Rows that become text need no definition.
+        row.definition = definition;
+        m_pendingCells += cells;
+        ++m_tabledRows;
+    }
     row.cells = std::move(m_rowCells);
     m_rowCells.clear();
     m_rows.push_back(std::move(row));
+}
+
+const QString &RtfDocumentBuilder::shortenedNote()
+{
+    static const QString note = QStringLiteral(
+        "[Die Tabelle wurde gekürzt: sie hat mehr Zellen, als angezeigt werden können. "
+        "Ihre übrigen Zeilen folgen als Text.]");
+    return note;
 }
 
 void RtfDocumentBuilder::closePendingRow()
@@ -204,19 +220,94 @@ void setBorder(QTextTableCellFormat &format, int side, const RtfBorder &border)
 
 void RtfDocumentBuilder::writeTable()
 {
-    std::vector<Row> rows = std::move(m_rows);
+    const std::vector<Row> rows = std::move(m_rows);
+    const std::size_t tabled = m_tabledRows;
     m_rows.clear();
+    m_pendingCells = 0;
+    m_tabledRows = 0;
+    const std::size_t written = writeRows(rows, 0, tabled);
+    if (written < rows.size())
+        writeRowsAsText(rows, written);
+}
+
+std::size_t RtfDocumentBuilder::writeRows(const std::vector<Row> &rows, std::size_t from, std::size_t to)
+{
+    if (from >= to)
+        return from;
+    // Rows on a shared grid: each row takes a cell for every grid column.
+    // Where that would be mostly empty cells (rows whose boundaries share
+    // little), runs of rows with the same boundaries get tables of their own.
+    qint64 own = 0;
+    std::vector<int> bounds;
+    for (std::size_t r = from; r < to; ++r) {
+        own += qint64(rows[r].cells.size());
+        const RtfRowDef &def = rows[r].definition;
+        bounds.push_back(def.left);
+        for (std::size_t i = 0; i < rows[r].cells.size() && i < def.cells.size(); ++i)
+            bounds.push_back(def.cells[i].right);
+    }
+    const qint64 columns = std::max<qint64>(1, qint64(gridLines(std::move(bounds)).size()) - 1);
+    const bool sparse = qint64(to - from) * columns > 2 * own + 64;
+    if (!sparse)
+        return writeGrid(rows, from, to);
+    auto sameBoundaries = [&rows](std::size_t a, std::size_t b) {
+        const RtfRowDef &da = rows[a].definition, &db = rows[b].definition;
+        if (da.left != db.left || rows[a].cells.size() != rows[b].cells.size())
+            return false;
+        for (std::size_t i = 0; i < rows[a].cells.size(); ++i) {
+            const int ra = i < da.cells.size() ? da.cells[i].right : -1;
+            const int rb = i < db.cells.size() ? db.cells[i].right : -1;
+            if (ra != rb)
+                return false;
+        }
+        return true;
+    };
+    std::size_t start = from;
+    while (start < to) {
+        std::size_t end = start + 1;
+        while (end < to && sameBoundaries(start, end))
+            ++end;
+        const std::size_t written = writeGrid(rows, start, end);
+        if (written < end)
+            return written;
+        start = end;
+    }
+    return to;
+}
+
+void RtfDocumentBuilder::writeRowsAsText(const std::vector<Row> &rows, std::size_t from)
+{
+    RtfParagraph note;
+    note.runs.append(RtfRun{shortenedNote(), QTextCharFormat()});
+    writeParagraph(m_cursor, note, m_reuseBlock, true);
+    m_reuseBlock = false;
+    for (std::size_t r = from; r < rows.size(); ++r) {
+        for (const Cell &cell : rows[r].cells) {
+            for (const RtfParagraph &paragraph : cell.paragraphs) {
+                if (!paragraph.runs.isEmpty())
+                    writeParagraph(m_cursor, paragraph, false, true);
+            }
+        }
+    }
+}
+
+std::size_t RtfDocumentBuilder::writeGrid(const std::vector<Row> &allRows, std::size_t from, std::size_t to)
+{
+    std::vector<const Row *> rows;
+    rows.reserve(to - from);
+    for (std::size_t r = from; r < to; ++r)
+        rows.push_back(&allRows[r]);
 
     // Left and right boundary of every cell, in twips.
     std::vector<std::vector<std::pair<int, int>>> spans(rows.size());
     std::vector<int> bounds;
     int maxCells = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const RtfRowDef &def = rows[r].definition;
+        const RtfRowDef &def = rows[r]->definition;
         int x = def.left;
         int lastWidth = kDefaultCellTwips;
         bounds.push_back(x);
-        for (size_t i = 0; i < rows[r].cells.size(); ++i) {
+        for (size_t i = 0; i < rows[r]->cells.size(); ++i) {
             int right = i < def.cells.size() ? def.cells[i].right : x + lastWidth;
             right = std::max(right, x + kMinCellTwips);
             lastWidth = right - x;
@@ -224,7 +315,7 @@ void RtfDocumentBuilder::writeTable()
             bounds.push_back(right);
             x = right;
         }
-        maxCells = std::max(maxCells, static_cast<int>(rows[r].cells.size()));
+        maxCells = std::max(maxCells, static_cast<int>(rows[r]->cells.size()));
     }
     std::vector<int> lines = gridLines(std::move(bounds));
     // Rows that share no boundaries would need more grid columns than make
@@ -232,18 +323,28 @@ void RtfDocumentBuilder::writeTable()
     const bool onGrid = static_cast<int>(lines.size()) - 1 <= kMaxGridColumns
                         && lines.size() >= 2;
     const int columns = onGrid ? static_cast<int>(lines.size()) - 1 : maxCells;
+    // As many rows as the cells left to this table and document allow.
+    const qint64 allowed = std::min<qint64>(kMaxTableCells, kMaxDocumentCells - m_cellsCreated);
+    const qint64 fitting = columns > 0 ? std::max<qint64>(0, allowed / columns) : 0;
+    if (fitting < qint64(rows.size())) {
+        rows.resize(std::size_t(fitting));
+        spans.resize(std::size_t(fitting));
+    }
+    if (rows.empty())
+        return from;
     const int rowCount = static_cast<int>(rows.size());
+    m_cellsCreated += qint64(rowCount) * columns;
 
     std::vector<Placement> placed;
     std::vector<int> ownerAbove(columns, -1);
     for (int r = 0; r < rowCount; ++r) {
-        const RtfRowDef &def = rows[r].definition;
+        const RtfRowDef &def = rows[r]->definition;
         std::vector<int> owner(columns, -1);
         int previous = -1; // placement of the previous cell of this row
         int end = 0;       // first free grid column
-        for (size_t i = 0; i < rows[r].cells.size(); ++i) {
+        for (size_t i = 0; i < rows[r]->cells.size(); ++i) {
             const RtfCellDef *cellDef = i < def.cells.size() ? &def.cells[i] : nullptr;
-            const void *content = &rows[r].cells[i];
+            const void *content = &rows[r]->cells[i];
             int first = static_cast<int>(i);
             int last = first + 1;
             if (onGrid) {
@@ -298,7 +399,7 @@ void RtfDocumentBuilder::writeTable()
     std::vector<std::array<RtfBorder, 4>> borders(placed.size());
     for (size_t i = 0; i < placed.size(); ++i) {
         const Placement &p = placed[i];
-        const RtfRowDef &rowDef = rows[p.row].definition;
+        const RtfRowDef &rowDef = rows[p.row]->definition;
         const bool outer[4] = {p.row == 0, p.column == 0, p.row + p.rowSpan == rowCount,
                                p.column + p.columnSpan == columns};
         for (int side = 0; side < 4; ++side) {
@@ -319,7 +420,7 @@ void RtfDocumentBuilder::writeTable()
             grid = sameBorder(borders[i][side], borders[0][0]);
     }
 
-    const RtfRowDef &firstDef = rows.front().definition;
+    const RtfRowDef &firstDef = rows.front()->definition;
     QTextTableFormat format;
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
@@ -405,4 +506,5 @@ void RtfDocumentBuilder::writeTable()
 
     m_cursor.movePosition(QTextCursor::End);
     m_reuseBlock = true;
+    return from + rows.size();
 }

@@ -71,6 +71,14 @@ class RtfDocumentBuilder
 public:
     // Cells a row can have; further cells' text goes into the last cell.
     static constexpr int kMaxCellsPerRow = 63;
+    // Table cells one table and a whole document may create. Rows beyond
+    // follow the table as text, after kShortenedNote.
+    static constexpr int kMaxTableCells = 4000;
+    static constexpr int kMaxDocumentCells = 10000;
+    static const QString &shortenedNote();
+
+    // Table cells created so far.
+    qint64 cellsCreated() const { return m_cellsCreated; }
 
     explicit RtfDocumentBuilder(QTextDocument *document);
     ~RtfDocumentBuilder();
@@ -103,6 +111,13 @@ private:
 
     void closePendingRow();
     void writeTable();
+    // Writes rows [from, to) as tables; returns the first row not written
+    // because the cell budget ran out.
+    std::size_t writeRows(const std::vector<Row> &rows, std::size_t from, std::size_t to);
+    // Writes rows [from, to) as one table, fewer rows if the budget runs
+    // out; returns the first row not written.
+    std::size_t writeGrid(const std::vector<Row> &rows, std::size_t from, std::size_t to);
+    void writeRowsAsText(const std::vector<Row> &rows, std::size_t from);
     void writeParagraph(QTextCursor &cursor, const RtfParagraph &paragraph, bool reuseBlock,
                         bool withMark);
     // `first`: the cell is still empty (the first of the cells placed there).
@@ -117,4 +132,7 @@ private:
     std::vector<Cell> m_rowCells;
     std::vector<Row> m_rows;
     RtfRowDef m_lastDefinition;
+    qint64 m_pendingCells = 0;   // cells of m_rows that go into a table
+    std::size_t m_tabledRows = 0; // rows of m_rows that go into a table
+    qint64 m_cellsCreated = 0;
 };

@@ -18,6 +18,8 @@ private slots:
     void legend_decodesWindows1252();
     void legend_fromFile();
     void legend_hugeFileWithManyEntries();
+    void legend_sizeLimit_data();
+    void legend_sizeLimit();
 
     void text_data();
     void text();
@@ -174,6 +176,47 @@ void TestFigureFiles::legend_hugeFileWithManyEntries()
     QVERIFY(legend.ok());
     QCOMPARE(legend.shownCount, 7);
     QCOMPARE(legend.entries[6].label, QStringLiteral(" Ende"));
+}
+
+void TestFigureFiles::legend_sizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("16 MB: read") << qint64(LegendFile::kMaxFileBytes) << true;
+    QTest::newRow("one byte more: refused") << qint64(LegendFile::kMaxFileBytes) + 1 << false;
+    QTest::newRow("a label line beyond 2 GiB: refused") << (qint64(1) << 31) + 16 << false;
+}
+
+void TestFigureFiles::legend_sizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    // One entry whose label runs to the end of the file; the file is sparse,
+    // so that its size costs no disk.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("abb1.leg"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("1 2 3 4") == 7);
+        if (read) {
+            QVERIFY(file.write(' ' + QByteArray(size - 8, 'x')) == size - 7);
+        } else {
+            QVERIFY(file.write(" Etikett") == 8);
+            QVERIFY(file.resize(size));
+        }
+    }
+    const LegendFile legend = LegendFile::read(path);
+    if (read) {
+        QVERIFY2(legend.ok(), qPrintable(legend.error));
+        QCOMPARE(legend.shownCount, 1);
+        QCOMPARE(legend.entries[0].label.size(), size - 7);
+    } else {
+        QCOMPARE(legend.error, QStringLiteral("Die Legendendatei „%1“ ist zu groß (mehr als 16 MB) und wird nicht gelesen.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(legend.shownCount, 0);
+    }
 }
 
 namespace {

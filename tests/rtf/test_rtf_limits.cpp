@@ -1,0 +1,140 @@
+// Tables that would create far more cells than they hold: the reader lays
+// sparse grids row by row and bounds the cells of a table and a document,
+// showing the rest as text after a note.
+
+#include "RtfDocumentBuilder.h"
+#include "RtfReader.h"
+
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QtTest>
+
+namespace {
+
+struct Cells
+{
+    qint64 total = 0;
+    qint64 largestTable = 0;
+    int tables = 0;
+};
+
+Cells cellsOf(const QTextDocument &document)
+{
+    Cells cells;
+    for (QTextFrame *frame : document.rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            const qint64 n = qint64(table->rows()) * table->columns();
+            cells.total += n;
+            cells.largestTable = std::max(cells.largestTable, n);
+            ++cells.tables;
+        }
+    }
+    return cells;
+}
+
+// A row of `count` cells whose right boundaries start at `first` twips and
+// step by `step`, each cell holding its text.
+QByteArray row(int count, int first, int step, const QByteArray &text)
+{
+    QByteArray r("\\trowd\\trgaph60");
+    for (int i = 0; i < count; ++i)
+        r += "\\cellx" + QByteArray::number(first + i * step);
+    for (int i = 0; i < count; ++i)
+        r += "\\pard\\intbl " + text + QByteArray::number(i) + "\\cell";
+    return r + "\\row\n";
+}
+
+} // namespace
+
+class TestRtfLimits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sparseGridLaysEachRowsOwnCells();
+    void cellsAreBounded_data();
+    void cellsAreBounded();
+    void ordinaryTableStaysWhole();
+};
+
+void TestRtfLimits::sparseGridLaysEachRowsOwnCells()
+{
+    // Two rows of 63 cells whose boundaries interleave (126 grid columns),
+    // then 1000 rows of one cell: on one grid every row would get 126 cells.
+    QByteArray rtf("{\\rtf1\\ansi\n");
+    rtf += row(63, 100, 100, "a");
+    rtf += row(63, 150, 100, "b");
+    for (int i = 0; i < 1000; ++i)
+        rtf += row(1, 6300, 0, "Zeile" + QByteArray::number(i) + "-");
+    rtf += "\\pard Ende\\par}";
+
+    QTextDocument document;
+    RtfReader::read(rtf, &document);
+    const Cells cells = cellsOf(document);
+    QCOMPARE(cells.total, qint64(63 + 63 + 1000));
+    const QString text = document.toPlainText();
+    QVERIFY(text.contains(QStringLiteral("Zeile999-0")));
+    QVERIFY(text.contains(QStringLiteral("a62")));
+    QVERIFY(text.contains(QStringLiteral("b62")));
+    QVERIFY(text.contains(QStringLiteral("Ende")));
+    QVERIFY(!text.contains(RtfDocumentBuilder::shortenedNote()));
+}
+
+void TestRtfLimits::cellsAreBounded_data()
+{
+    QTest::addColumn<int>("tables");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("one table of 30000 cells") << 1 << 3000 << 10;
+    QTest::newRow("four tables of 3000 cells") << 4 << 300 << 10;
+    QTest::newRow("rows of 63 cells") << 1 << 400 << 63;
+}
+
+void TestRtfLimits::cellsAreBounded()
+{
+    QFETCH(int, tables);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QByteArray rtf("{\\rtf1\\ansi\n");
+    for (int t = 0; t < tables; ++t) {
+        for (int r = 0; r < rows; ++r)
+            rtf += row(columns, 500, 500, "T" + QByteArray::number(t) + "R" + QByteArray::number(r) + "C");
+        rtf += "\\pard Nach Tabelle " + QByteArray::number(t) + "\\par\n";
+    }
+    rtf += "}";
+
+    QTextDocument document;
+    RtfReader::read(rtf, &document);
+    const Cells cells = cellsOf(document);
+    QVERIFY(cells.largestTable <= RtfDocumentBuilder::kMaxTableCells);
+    QVERIFY(cells.total <= RtfDocumentBuilder::kMaxDocumentCells);
+    QVERIFY(cells.total > 0);
+    // Nothing is lost: the last cell of the last table is there as text,
+    // after the note.
+    const QString text = document.toPlainText();
+    const QString last = QStringLiteral("T%1R%2C%3").arg(tables - 1).arg(rows - 1).arg(columns - 1);
+    QVERIFY(text.contains(last));
+    const qsizetype note = text.indexOf(RtfDocumentBuilder::shortenedNote());
+    QVERIFY(note >= 0);
+    QVERIFY(note < text.indexOf(last));
+    QVERIFY(text.contains(QStringLiteral("Nach Tabelle %1").arg(tables - 1)));
+}
+
+void TestRtfLimits::ordinaryTableStaysWhole()
+{
+    QByteArray rtf("{\\rtf1\\ansi\n");
+    for (int r = 0; r < 40; ++r)
+        rtf += row(12, 800, 800, "R" + QByteArray::number(r) + "C");
+    rtf += "}";
+    QTextDocument document;
+    RtfReader::read(rtf, &document);
+    const Cells cells = cellsOf(document);
+    QCOMPARE(cells.tables, 1);
+    QCOMPARE(cells.total, qint64(40 * 12));
+    QVERIFY(!document.toPlainText().contains(RtfDocumentBuilder::shortenedNote()));
+}
+
+QTEST_MAIN(TestRtfLimits)
+#include "test_rtf_limits.moc"
