@@ -72,7 +72,7 @@ struct ToolRow
 const ToolRow kToolRows[] = {
     {"PrintBtn", 2, "Karte drucken", false},
     {"ToolButton5", -1, nullptr, false},
-    {"ZoomInBtn", 3, "Vergrößern: Rechteck aufziehen", true},
+    {"ZoomInBtn", 3, "Vergrößern: klicken oder Rechteck aufziehen", true},
     {"ZoomOutBtn", 4, "Verkleinern: auf die Karte klicken", true},
     {"PanBtn", 1, "Verschieben: Karte ziehen", true},
     {"fExt", 5, "Ganzes Gebiet zeigen", false},

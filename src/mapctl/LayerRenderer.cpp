@@ -501,11 +501,12 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         const QColor lineColour = polygons ? colour.darker(160) : colour;
         const bool solid = polygons || symbol.style < 1 || symbol.style > 3;
         const bool thin = picture && solid && width <= 1.0;
-        const bool thick = picture && solid && !polygons && width > 1.0;
+        const bool thick = picture && solid && width > 1.0;
         // A line layer's lines go into a coverage mask first, painted in its
-        // colour at the end; outlines blend over their fills at once.
-        const bool masked = thin || thick;
-        CoverageMask mask(masked && !polygons ? area.width() : 0, masked && !polygons ? area.height() : 0);
+        // colour at the end; thin outlines blend over their fills at once,
+        // wider ones go through the mask polygon by polygon.
+        const bool masked = (thin && !polygons) || thick;
+        CoverageMask mask(masked ? area.width() : 0, masked ? area.height() : 0);
         QImage none;
         ThinLinePainter thinOutlines(picture ? *picture : none, lineColour.rgb());
         ThinLinePainter thinMasked(mask);
@@ -594,6 +595,12 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                 }
                 for (const auto &ring : rings)
                     stroke(ring, true);
+                if (thick) {
+                    const double reach = width / 2.0 + 1.0;
+                    const QRect outline = box.adjusted(-reach, -reach, reach, reach).toAlignedRect() & area;
+                    mask.paint(*picture, lineColour.rgb(), outline);
+                    mask.clear(outline);
+                }
             }
             if (labelColumn >= 0)
                 labelled.push_back(i);

@@ -440,7 +440,8 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
         }
     }
 
-    QImage scratch;
+    QImage scratch; // one layer's picture at a time, cleared where drawn on
+    QRect scratchBounds;
     for (int i = count - 1; i >= 0; --i) {
         emit OnBeforeLayerDraw(this, qint16(i), hdc);
         if (!self)
@@ -452,10 +453,9 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
             if (!toPicture) {
                 mapctl::LayerRenderer::paint(s, view, placement, painter);
             } else {
-                const QRect bounds = mapctl::LayerRenderer::render(s, view, placement, scratch, QRect());
-                if (!bounds.isEmpty())
-                    painter.drawImage(QRectF(bounds), scratch, QRectF(bounds));
-                scratch.fill(Qt::transparent);
+                scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
+                if (!scratchBounds.isEmpty())
+                    painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
             }
         } else if (kept) {
             Mark mark{layer, false, 0};
@@ -579,8 +579,8 @@ void TMap::redraw()
         d->backMarks.clear();
     }
     back.setDevicePixelRatio(1.0);
+    // A wheel zoom still settling is drawn now; it is reported when it settles.
     d->previewing = false;
-    d->settle.stop();
 
     mapctl::MapView view;
     view.extent = Extent();
