@@ -40,6 +40,8 @@ private slots:
     void visibilityChangedBeforeDrawIsHonoured();
     void painterOfEventDrawsOnMap();
     void toggledLayerComposesKeptPictures();
+    void mapDeletedByLayerHandler_data();
+    void mapDeletedByLayerHandler();
     void toggledLayersLookLikeAFreshMap_data();
     void toggledLayersLookLikeAFreshMap();
 
@@ -306,6 +308,46 @@ void TestMapctlLayers::toggledLayerComposesKeptPictures()
     map.setExtent(MapRectangle{-50, 100, 200, 200});
     map.redraw();
     QCOMPARE(mapctl::LayerRenderer::renderCount(), afterFirst + 4);
+}
+
+void TestMapctlLayers::mapDeletedByLayerHandler_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("toPicture");
+    QTest::newRow("before a layer, redraw") << true << false;
+    QTest::newRow("after a layer, redraw") << false << false;
+    QTest::newRow("after a layer, drawn onto a picture") << false << true;
+}
+
+void TestMapctlLayers::mapDeletedByLayerHandler()
+{
+    // A handler of the layer signals may close the window that holds the
+    // map: the drawing stops there and nothing of the map is touched again.
+    QFETCH(bool, before);
+    QFETCH(bool, toPicture);
+    QPointer<TMap> map = new TMap;
+    map->resize(50, 50);
+    map->Layers()->add(square("wld", kRed));
+    map->Layers()->add(square("sfl", kBlue));
+    int events = 0;
+    auto handler = [&](QObject *, qint16 index, qintptr) {
+        ++events;
+        if (index == 1)
+            delete map.data();
+    };
+    if (before)
+        connect(map.data(), &TMap::OnBeforeLayerDraw, this, handler);
+    else
+        connect(map.data(), &TMap::OnAfterLayerDraw, this, handler);
+    if (toPicture) {
+        QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&picture);
+        map->renderTo(p, QRectF(0, 0, 100, 100), 2.0);
+    } else {
+        map->redraw();
+    }
+    QVERIFY(map.isNull());
+    QCOMPARE(events, 1);
 }
 
 void TestMapctlLayers::toggledLayersLookLikeAFreshMap_data()
