@@ -1,6 +1,13 @@
 // Speed and memory of the map control.
 //
 //   build/bench/mapctl_bench                 all figures
+//
+// Figures and what they should stay within:
+//   BM_FigureFullRedraw size:1024/part:16 (a view zoomed in to 1/16 of the
+//     area) <= size:1024/part:1 (the whole region)
+//   BM_FigureRedrawAfterToggle/1024 <= 1 ms, /416 <= 0.2 ms
+//   BM_PanFrame/1024, BM_WheelFirstFrame/1024 <= 1 ms
+//   BM_FigureAtRatio size:416/ratio:2 <= 2.5 x size:416/ratio:1
 //   build/bench/mapctl_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // The data is generated at start into a temporary folder: a figure-sized
@@ -10,11 +17,14 @@
 
 #include "DataCache.h"
 #include "ImageLayer.h"
+#include "KeptFrame.h"
 #include "MapFixtures.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -252,12 +262,79 @@ void fullRedraws(benchmark::State &state, TMap &map, MapRectangle extent)
     }
 }
 
+// The region's extent, or the middle 1/16 of its area (a quarter of its
+// width and height: the figure raster magnified about five times at 1024).
+MapRectangle figureExtent(int part)
+{
+    if (part == 16)
+        return MapRectangle{kLeft + kWidth * 3 / 8, kTop - kHeight * 3 / 8, kWidth / 4, kHeight / 4};
+    return MapRectangle{kLeft, kTop, kWidth, kHeight};
+}
+
 void BM_FigureFullRedraw(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)));
-    fullRedraws(state, *map, MapRectangle{kLeft, kTop, kWidth, kHeight});
+    fullRedraws(state, *map, figureExtent(int(state.range(1))));
 }
-BENCHMARK(BM_FigureFullRedraw)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigureFullRedraw)
+    ->ArgNames({"size", "part"})
+    ->Args({416, 1})
+    ->Args({1024, 1})
+    ->Args({1024, 16})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole figure drawn at a device pixel ratio (ratio 2: twice the
+// logical size in each direction), as a widget on a high-resolution screen
+// draws its back buffer.
+void BM_FigureAtRatio(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const qreal ratio = qreal(state.range(1));
+    auto map = figureMap(size);
+    const int side = int(size * ratio);
+    QImage frame(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter p(&frame);
+        map->renderTo(p, QRectF(0, 0, side, side), ratio);
+    }
+}
+BENCHMARK(BM_FigureAtRatio)->ArgNames({"size", "ratio"})->Args({416, 1})->Args({416, 2})->Unit(benchmark::kMillisecond);
+
+// One frame while the picture is dragged: the kept picture moved.
+void BM_PanFrame(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    auto map = figureMap(size);
+    const QImage kept = map->picture();
+    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
+    int i = 0;
+    for (auto _ : state) {
+        QPainter p(&window);
+        mapctl::KeptFrame::paintMoved(p, kept, QPointF(37 + (++i % 3), -21), QSizeF(size, size));
+    }
+}
+BENCHMARK(BM_PanFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The first frame of a wheel zoom: the wheel event on the widget and the
+// paint that follows, which shows the kept picture scaled.
+void BM_WheelFirstFrame(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    auto map = figureMap(size);
+    map->setWheelZoom(true);
+    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
+    const QPointF at(size * 0.4, size * 0.6);
+    int i = 0;
+    for (auto _ : state) {
+        const int delta = (++i % 2) ? 120 : -120;
+        QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(map.get(), &wheel);
+        map->render(&window);
+    }
+    map->finishZoom();
+}
+BENCHMARK(BM_WheelFirstFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_FigureRedrawAfterToggle(benchmark::State &state)
 {

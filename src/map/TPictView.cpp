@@ -39,6 +39,9 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -69,7 +72,7 @@ struct ToolRow
 const ToolRow kToolRows[] = {
     {"PrintBtn", 2, "Karte drucken", false},
     {"ToolButton5", -1, nullptr, false},
-    {"ZoomInBtn", 3, "Vergrößern: Rechteck aufziehen", true},
+    {"ZoomInBtn", 3, "Vergrößern: klicken oder Rechteck aufziehen", true},
     {"ZoomOutBtn", 4, "Verkleinern: auf die Karte klicken", true},
     {"PanBtn", 1, "Verschieben: Karte ziehen", true},
     {"fExt", 5, "Ganzes Gebiet zeigen", false},
@@ -156,6 +159,13 @@ void TPictView::buildForm()
     connect(Map, &TMap::MouseDown, this, &TPictView::MapMouseDown);
     connect(Map, &TMap::MouseUp, this, &TPictView::MapMouseUp);
     connect(Map, &TMap::loadError, this, &MapErrors::report);
+    // The wheel zooms whatever tool is chosen; keys work once the map has
+    // the focus; pointing shows what lies under the cursor.
+    Map->setWheelZoom(true);
+    connect(Map, &TMap::zoomSettled, this, &TPictView::reportExtent);
+    Map->setFocusPolicy(Qt::StrongFocus);
+    Map->setMouseTracking(true);
+    Map->installEventFilter(this);
 
     titel = new QTextEdit(this);
     titel->setObjectName(QStringLiteral("titel"));
@@ -416,6 +426,8 @@ void TPictView::setUpOverlays()
 {
     for (int i = 0; i < kOverlayLayerCount; ++i)
         OverlayLayers::add(Map, kOverlayLayers[i]);
+    // Zooming out with the wheel or the keys stops at the whole region.
+    Map->setMaximumExtent(regionExtent());
     Map->redraw();
 }
 
@@ -597,16 +609,107 @@ MapRectangle TPictView::regionExtent() const
 
 void TPictView::reportExtent()
 {
-    Workspace *workspace = Workspace::current();
-    if (workspace)
-        workspace->syncExt(Map->Extent());
+    const MapRectangle shown = Map->Extent();
+    if (!m_steppingHistory) {
+        // A new section: what was ahead in the history is dropped.
+        constexpr int kHistoryLength = 30;
+        if (m_historyAt < 0 || m_history[std::size_t(m_historyAt)] != shown) {
+            m_history.resize(std::size_t(m_historyAt + 1));
+            m_history.push_back(shown);
+            if (int(m_history.size()) > kHistoryLength)
+                m_history.erase(m_history.begin());
+            m_historyAt = int(m_history.size()) - 1;
+        }
+    }
+    if (Workspace *workspace = Workspace::current())
+        workspace->syncExt(shown);
 }
 
-void TPictView::MapMouseDown(int, int, int, int)
+void TPictView::showAndReport()
+{
+    Map->redraw();
+    reportExtent();
+}
+
+void TPictView::showCentredOn(double x, double y)
+{
+    Map->finishZoom();
+    Map->centreOn(x, y);
+    showAndReport();
+}
+
+void TPictView::stepHistory(int step)
+{
+    const int to = m_historyAt + step;
+    if (to < 0 || to >= int(m_history.size()))
+        return;
+    m_historyAt = to;
+    Map->setExtent(m_history[std::size_t(to)]);
+    m_steppingHistory = true;
+    showAndReport();
+    m_steppingHistory = false;
+}
+
+// Keys on the map: + and - zoom about the centre, the arrows move the
+// section by a quarter of the view, Backspace or Alt+Left goes back to the
+// section shown before, Alt+Right forward again (Home is the whole region,
+// a shortcut of the window).
+bool TPictView::mapKeyPress(QKeyEvent *event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const int key = event->key();
+    const QPointF centre(Map->width() / 2.0, Map->height() / 2.0);
+    const MapRectangle shown = Map->Extent();
+    const double cx = shown.left + shown.width / 2.0, cy = shown.top - shown.height / 2.0;
+    Map->finishZoom();
+    switch (key) {
+    case Qt::Key_Plus:
+        Map->zoomAbout(centre, 0.5);
+        break;
+    case Qt::Key_Minus:
+        Map->zoomAbout(centre, 2.0);
+        break;
+    case Qt::Key_Backspace:
+        stepHistory(-1);
+        return true;
+    case Qt::Key_Left:
+        if (alt) {
+            stepHistory(-1);
+            return true;
+        }
+        Map->centreOn(cx - shown.width / 4.0, cy);
+        break;
+    case Qt::Key_Right:
+        if (alt) {
+            stepHistory(1);
+            return true;
+        }
+        Map->centreOn(cx + shown.width / 4.0, cy);
+        break;
+    case Qt::Key_Up:
+        Map->centreOn(cx, cy + shown.height / 4.0);
+        break;
+    case Qt::Key_Down:
+        Map->centreOn(cx, cy - shown.height / 4.0);
+        break;
+    default:
+        return false;
+    }
+    showAndReport();
+    return true;
+}
+
+void TPictView::MapMouseDown(int, int, int x, int y)
 {
     if (ZoomInBtn->isChecked()) {
         const MapRectangle dragged = Map->dragRectangle();
-        Map->setExtent(dragged);
+        // A click (a band of under four pixels each way) zooms in by two
+        // about the clicked point; a band shows that rectangle.
+        const double pixel = Map->scale();
+        if (dragged.width < 4 * pixel && dragged.height < 4 * pixel)
+            Map->zoomAbout(QPointF(x, y), 0.5);
+        else
+            Map->setExtent(dragged);
         reportExtent();
     }
     if (PanBtn->isChecked()) {
@@ -634,7 +737,10 @@ void TPictView::MapMouseUp(int, int, int x, int y)
 
 void TPictView::fExtClick()
 {
-    Map->setExtent(regionExtent());
+    Map->finishZoom();
+    const MapRectangle region = regionExtent();
+    Map->setMaximumExtent(region);
+    Map->setExtent(region);
     reportExtent();
 }
 
@@ -679,7 +785,86 @@ bool TPictView::eventFilter(QObject *watched, QEvent *event)
     // plain object, never a cast of it.
     if (event->type() == QEvent::WindowStateChange && watched == m_subWindowObject)
         FormResize();
+    if (watched == Map) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (mapKeyPress(static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        case QEvent::MouseMove: {
+            auto *move = static_cast<QMouseEvent *>(event);
+            if (move->buttons() == Qt::NoButton)
+                showUnderCursor(move->position());
+            break;
+        }
+        case QEvent::Leave:
+        case QEvent::Hide:
+            showUnderCursor(QPointF(-1, -1));
+            break;
+        default:
+            break;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+// ============================================================== under the cursor
+
+void TPictView::showUnderCursor(const QPointF &pixel)
+{
+    QString text;
+    int row = -1;
+    const MapLayer *figure = nullptr;
+    MapLayers *layers = Map->Layers();
+    for (int i = layers->Count() - 1; i >= 0 && !figure; --i)
+        if (MapLayer *layer = layers->at(i); layer && layer->kind() == MapLayer::Kind::Image)
+            figure = layer;
+    if (figure && QRectF(Map->rect()).contains(pixel)) {
+        const MapPoint p = Map->pixelToMapPoint(float(pixel.x()), float(pixel.y()));
+        const QRgb colour = figure->colorAt(p.x, p.y);
+        if (qAlpha(colour) != 0) {
+            text = QStringLiteral("Rechtswert %1 m, Hochwert %2 m")
+                       .arg(qRound64(p.x))
+                       .arg(qRound64(p.y));
+            // The legend row of that colour, among those shown.
+            const quint32 value = quint32(qRed(colour)) + 256u * quint32(qGreen(colour))
+                + 65536u * quint32(qBlue(colour));
+            for (int i = 0; i < 12 && row < 0; ++i)
+                if (!legtxt[size_t(i)]->isHidden() && Shape[size_t(i)]->colorValue() == value)
+                    row = i;
+            if (row >= 0)
+                text += QLatin1Char('\n') + legtxt[size_t(row)]->text().trimmed();
+        }
+    }
+    highlightLegendRow(row);
+    if (text == m_cursorText)
+        return;
+    m_cursorText = text;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(Map->mapToGlobal(pixel.toPoint()) + QPoint(12, 16), text, Map);
+}
+
+void TPictView::highlightLegendRow(int row)
+{
+    if (row == m_highlightedRow)
+        return;
+    auto mark = [this](int i, bool on) {
+        if (i < 0)
+            return;
+        QLabel *label = legtxt[size_t(i)];
+        QFont font = label->font();
+        font.setBold(on);
+        label->setFont(font);
+        label->setAutoFillBackground(on);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, on ? QColor(255, 240, 170) : Tab1->palette().color(QPalette::Window));
+        label->setPalette(palette);
+    };
+    mark(m_highlightedRow, false);
+    m_highlightedRow = row;
+    mark(row, true);
 }
 
 void TPictView::FormResize()

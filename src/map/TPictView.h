@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class MapLayer;
 class OverlayCheckBox;
 class QAction;
 class QActionGroup;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPrintDialog;
@@ -55,6 +57,16 @@ public:
 
     // The designed client area, 633 by 452 pixels.
     QSize sizeHint() const override;
+
+    // Centres the map on the map point (x, y), keeping the scale, and
+    // reports the new section like a tool does (the overview steers this).
+    void showCentredOn(double x, double y);
+
+    // The text shown for the map point under the cursor (position and
+    // legend class), empty outside the figure; the legend row it names is
+    // highlighted, -1 for none.
+    QString cursorText() const { return m_cursorText; }
+    int highlightedLegendRow() const { return m_highlightedRow; }
 
     // --- components ----------------------------------------------------------
     QToolBar *ToolBar = nullptr;
@@ -151,6 +163,12 @@ private:
     OverlayCheckBox *switchByName(const char *name) const;
     MapRectangle regionExtent() const;
     void reportExtent();
+    // Draws the map and reports its extent after a change made here.
+    void showAndReport();
+    bool mapKeyPress(QKeyEvent *event);
+    void stepHistory(int step);
+    void showUnderCursor(const QPointF &pixel);
+    void highlightLegendRow(int row);
     void printTextPage(QPrinter *printer);
     void printWindowPicture(QPrinter *printer);
 
@@ -158,4 +176,13 @@ private:
     QObject *m_subWindowObject = nullptr; // the same, for comparing only
     std::unique_ptr<QPrinter> m_printer;
     bool m_placeTaken = false; // FormCreate took a cascade place not yet given back
+
+    // The sections this window has shown, oldest first, for Back and
+    // Forward; m_historyAt is the one shown.
+    std::vector<MapRectangle> m_history;
+    int m_historyAt = -1;
+    bool m_steppingHistory = false;
+
+    QString m_cursorText;
+    int m_highlightedRow = -1;
 };

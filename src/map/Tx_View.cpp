@@ -12,6 +12,8 @@
 #include "OverlayTable.h"
 #include "TMap.h"
 #include "Workspace.h"
+#include "TPictView.h"
+#include "MapPoint.h"
 #include "WorkingDir.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QTimer>
 
 QPointer<Tx_View> x_View;
@@ -43,6 +46,11 @@ Tx_View::Tx_View()
     Map1->setObjectName(QStringLiteral("Map1"));
     Map1->setGeometry(0, 0, 280, 280);
     connect(Map1, &TMap::loadError, this, &MapErrors::report);
+    // A handle for the active figure window's section.
+    Map1->installEventFilter(this);
+    Map1->setCursor(Qt::PointingHandCursor);
+    Map1->setToolTip(QStringLiteral("Klicken oder das Rechteck ziehen: Ausschnitt des aktiven Kartenfensters "
+                                    "verschieben"));
 
     StaticText1 = new QLabel(QStringLiteral("Ausschnitt:"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -174,6 +182,81 @@ void Tx_View::xDraw()
     const QString text = s + QStringLiteral(" km * ") + s + QStringLiteral(" km");
     if (MaskEdit1->text() != text)
         MaskEdit1->setText(text);
+}
+
+namespace {
+
+// The figure window shown most recently active, or nullptr.
+TPictView *activeFigureWindow()
+{
+    Workspace *workspace = Workspace::current();
+    if (!workspace)
+        return nullptr;
+    for (QMdiSubWindow *child : workspace->childWindows())
+        if (auto *view = qobject_cast<TPictView *>(child->widget()))
+            return view;
+    return nullptr;
+}
+
+} // namespace
+
+bool Tx_View::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != Map1 || m_closed)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *press = static_cast<QMouseEvent *>(event);
+        Workspace *workspace = Workspace::current();
+        if (press->button() != Qt::LeftButton || !workspace)
+            break;
+        // Pressed on the section's rectangle, it is taken where it was
+        // grabbed (a click without moving centres it there); elsewhere the
+        // section is centred there at once.
+        const MapRectangle e = workspace->sharedExtent;
+        const MapPoint p = Map1->pixelToMapPoint(float(press->position().x()), float(press->position().y()));
+        const bool onRectangle = p.x >= e.left && p.x <= e.right() && p.y <= e.top && p.y >= e.bottom();
+        m_grabX = onRectangle ? e.left + e.width / 2.0 - p.x : 0.0;
+        m_grabY = onRectangle ? e.top - e.height / 2.0 - p.y : 0.0;
+        m_steering = true;
+        m_clickOnRectangle = onRectangle;
+        if (!onRectangle)
+            steer(press->position());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto *move = static_cast<QMouseEvent *>(event);
+        if (m_steering && (move->buttons() & Qt::LeftButton)) {
+            m_clickOnRectangle = false;
+            steer(move->position());
+        }
+        return m_steering;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_steering) {
+            m_steering = false;
+            if (m_clickOnRectangle) {
+                m_grabX = m_grabY = 0.0;
+                steer(static_cast<QMouseEvent *>(event)->position());
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tx_View::steer(const QPointF &pixel)
+{
+    TPictView *view = activeFigureWindow();
+    if (!view)
+        return;
+    const MapPoint p = Map1->pixelToMapPoint(float(pixel.x()), float(pixel.y()));
+    // Reports like a tool of the figure window: the overview repaints
+    // through the report, and with synchronisation every map window follows.
+    view->showCentredOn(p.x + m_grabX, p.y + m_grabY);
 }
 
 void Tx_View::closeEvent(QCloseEvent *event)

@@ -42,17 +42,23 @@ public slots:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormPaint();
     void FormClose();
     bool writeExtentFile(const MapRectangle &extent, QString *error) const;
+    // Steering: the active figure window's section follows the mouse.
+    void steer(const QPointF &pixel);
     void reportFailure(const QString &error);
 
     QPointer<QMdiSubWindow> m_subWindow;
     bool m_closed = false;
     bool m_failing = false; // the last paint could not write the extent file
+    bool m_steering = false;           // the left button went down on the map
+    bool m_clickOnRectangle = false;   // ... on the rectangle, and has not moved since
+    double m_grabX = 0.0, m_grabY = 0.0; // from the pointer to the section's centre
 };
 
 // The program-wide reference to the overview window; null while it is closed.

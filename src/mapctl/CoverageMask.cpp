@@ -2,6 +2,8 @@
 
 #include "PixelBlend.h"
 
+#include <cstring>
+
 namespace mapctl {
 
 CoverageMask::CoverageMask(int width, int height)
@@ -19,6 +21,15 @@ void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
         const uchar *src = m_alpha.data() + std::size_t(y) * std::size_t(m_width);
         auto *dst = reinterpret_cast<quint32 *>(picture.scanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
+            // Most of a mask is empty: eight empty pixels are passed at once.
+            if ((x & 7) == 0 && x + 8 <= r.right() + 1) {
+                quint64 eight;
+                std::memcpy(&eight, src + x, sizeof eight);
+                if (eight == 0) {
+                    x += 7;
+                    continue;
+                }
+            }
             const quint32 a = src[x];
             if (a == 0)
                 continue;
@@ -27,6 +38,14 @@ void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
             dst[x] = sa == 255 ? s : s + byteMul(dst[x], 255 - sa);
         }
     }
+}
+
+void CoverageMask::clear(const QRect &area)
+{
+    const QRect r = area & QRect(0, 0, m_width, m_height);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(m_alpha.data() + std::size_t(y) * std::size_t(m_width) + std::size_t(r.left()),
+                    r.width(), uchar(0));
 }
 
 } // namespace mapctl

@@ -32,6 +32,8 @@ public:
 
     // Draws the covered pixels within `area` over `picture` in `colour`.
     void paint(QImage &picture, QRgb colour, const QRect &area) const;
+    // Uncovers the pixels within `area`.
+    void clear(const QRect &area);
 
 private:
     int m_width;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace mapctl {
@@ -191,11 +192,90 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
     const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
                                (gt[0] - view.extent.left) / view.scale,
                                (view.extent.top - gt[3]) / view.scale);
-    QPainter p(&picture);
+    p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(toPicture);
+    p.setTransform(toPicture, true);
     p.drawImage(source.topLeft(), level.rgba, source);
     return drawn.adjusted(-1, -1, 1, 1) & picture.rect();
+
+// Draws a true-colour image smoothly through `p`, whose coordinates are the
+// view's device pixels (printer, PDF, SVG: the image keeps its own pixels).
+void paintColour(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
+{
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
+    const double sx = gt[1] * data.fileWidth / level.width;
+    const double sy = gt[5] * data.fileHeight / level.height;
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0)
+        return;
+    // The visible part of the level, in level pixels; at least one pixel
+    // when the view lies within one.
+    const double cA = (view.extent.left - gt[0]) / sx;
+    const double cB = (view.extent.right() - gt[0]) / sx;
+    const double rA = (view.extent.top - gt[3]) / sy;
+    const double rB = (view.extent.bottom() - gt[3]) / sy;
+    if (std::isnan(cA) || std::isnan(cB) || std::isnan(rA) || std::isnan(rB))
+        return;
+    const double cLow = std::floor(std::min(cA, cB)), rLow = std::floor(std::min(rA, rB));
+    const double c0 = std::max(0.0, cLow);
+    const double c1 = std::min(double(level.width), std::max(cLow + 1.0, std::ceil(std::max(cA, cB))));
+    const double r0 = std::max(0.0, rLow);
+    const double r1 = std::min(double(level.height), std::max(rLow + 1.0, std::ceil(std::max(rA, rB))));
+    if (c1 <= c0 || r1 <= r0)
+        return;
+    const QRectF source(c0, r0, c1 - c0, r1 - r0);
+    // Level pixels to device pixels.
+    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
+                               (gt[0] - view.extent.left) / view.scale,
+                               (view.extent.top - gt[3]) / view.scale);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setTransform(toPicture, true);
+    p.drawImage(source.topLeft(), level.rgba, source);
+    p.restore();
+}
+}
+
+// Draws a classified image through a painter at the image's own resolution:
+// the visible part of the level that has at least one pixel per device pixel,
+// as an indexed image, scaled without smoothing so that no blended colour
+// appears (a PDF or SVG keeps it as one embedded image).
+void paintClassified(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
+{
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    const double sx = gt[1] * data.fileWidth / level.width;
+    const double sy = gt[5] * data.fileHeight / level.height;
+    const double cA = (view.extent.left - gt[0]) / sx;
+    const double cB = (view.extent.right() - gt[0]) / sx;
+    const double rA = (view.extent.top - gt[3]) / sy;
+    const double rB = (view.extent.bottom() - gt[3]) / sy;
+    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0 || std::isnan(cA) || std::isnan(cB)
+        || std::isnan(rA) || std::isnan(rB))
+        return;
+    // Clamped to the level in double before anything becomes an int.
+    const double w = level.width, h = level.height;
+    const int c0 = int(std::clamp(std::floor(std::min(cA, cB)), 0.0, w));
+    const int c1 = int(std::clamp(std::ceil(std::max(cA, cB)), 0.0, w));
+    const int r0 = int(std::clamp(std::floor(std::min(rA, rB)), 0.0, h));
+    const int r1 = int(std::clamp(std::ceil(std::max(rA, rB)), 0.0, h));
+    if (c1 <= c0 || r1 <= r0)
+        return;
+    QImage part(c1 - c0, r1 - r0, QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256 && i < data.palette.size(); ++i)
+        table[i] = qUnpremultiply(data.palette[i]);
+    part.setColorTable(table);
+    for (int r = r0; r < r1; ++r)
+        std::copy_n(level.indices.data() + std::size_t(r) * std::size_t(level.width) + std::size_t(c0),
+                    c1 - c0, part.scanLine(r - r0));
+    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
+                               (gt[0] - view.extent.left) / view.scale,
+                               (view.extent.top - gt[3]) / view.scale);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setTransform(toPicture, true);
+    p.drawImage(QPointF(c0, r0), part);
+    p.restore();
 }
 
 // ------------------------------------------------------------------ vector
@@ -354,18 +434,13 @@ void toPixels(const MapView &view, const QPointF *pts, int n, std::vector<QPoint
     out.resize(kept);
 }
 
-// A marker picture, drawn once per symbol and stamped at every point.
-QImage markerOf(const MapSymbol &symbol)
+// Draws a marker of `symbol` filling `r` (device pixels); `ratio` is device
+// pixels per logical pixel.
+void drawMarker(QPainter &p, const MapSymbol &symbol, const QRectF &r, qreal ratio)
 {
-    const int size = clampedSize(symbol.size);
-    const int side = size + 4;
-    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.0));
+    const double size = r.width() - ratio;
+    p.setPen(QPen(QColor(60, 60, 60), ratio));
     p.setBrush(colourOf(symbol.color));
-    const QRectF r(2.0 - 0.5, 2.0 - 0.5, size + 1.0, size + 1.0);
     const QPointF c = r.center();
     switch (symbol.style) {
     case 1:
@@ -377,7 +452,7 @@ QImage markerOf(const MapSymbol &symbol)
         break;
     }
     case 3:
-        p.setPen(QPen(colourOf(symbol.color), std::max(1.0, size / 3.0)));
+        p.setPen(QPen(colourOf(symbol.color), std::max(ratio, size / 3.0)));
         p.drawLine(QPointF(r.left(), c.y()), QPointF(r.right(), c.y()));
         p.drawLine(QPointF(c.x(), r.top()), QPointF(c.x(), r.bottom()));
         break;
@@ -385,23 +460,88 @@ QImage markerOf(const MapSymbol &symbol)
         p.drawEllipse(r);
         break;
     }
+}
+
+// Device pixels of a marker's side for `symbol` at `ratio`.
+double markerSide(const MapSymbol &symbol, qreal ratio)
+{
+    return (clampedSize(symbol.size) + 1.0) * ratio;
+}
+
+// A marker picture, drawn once per symbol and stamped at every point.
+QImage markerOf(const MapSymbol &symbol, qreal ratio)
+{
+    const double side = markerSide(symbol, ratio);
+    const int pad = int(std::ceil(1.5 * ratio));
+    int extent = int(std::ceil(side)) + 2 * pad;
+    extent += 1 - extent % 2; // odd: the middle is the middle of a pixel
+    QImage img(extent, extent, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double origin = (extent - side) / 2.0;
+    drawMarker(p, symbol, QRectF(origin, origin, side, side), ratio);
     return img;
 }
 
-QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage &picture)
+// Pen of a line layer (or of polygon outlines drawn through a painter).
+QPen linePen(const MapSymbol &symbol, const QColor &colour, double width, bool polygons)
+{
+    QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (!polygons) {
+        switch (symbol.style) {
+        case 1: pen.setStyle(Qt::DashLine); break;
+        case 2: pen.setStyle(Qt::DotLine); break;
+        case 3: pen.setStyle(Qt::DashDotLine); break;
+        default: break;
+        }
+    }
+    return pen;
+}
+
+QBrush fillOf(const MapSymbol &symbol, const QColor &colour)
+{
+    if (symbol.style == 1)
+        return Qt::NoBrush;
+    if (symbol.style == 2)
+        return QBrush(colour, Qt::DiagCrossPattern);
+    return QBrush(colour);
+}
+
+// The label font at device size.
+QFont deviceFont(const MapView &view)
+{
+    QFont font = view.labelFont;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * view.devicePixelRatio);
+    else
+        font.setPixelSize(int(std::lround(font.pixelSize() * view.devicePixelRatio)));
+    return font;
+}
+
+// Draws a vector layer. Into a picture (`picture` set) solid lines and
+// markers go through the fast rasterisers above; through a painter
+// (`painter` set, coordinates in the view's device pixels) everything is
+// drawn as painter paths, so that a PDF or SVG keeps its vectors. Sizes are
+// logical pixels times the view's device pixel ratio. Returns the device
+// pixels drawn on.
+QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage *picture,
+                   QPainter *painter)
 {
     const MapSymbol &symbol = layer.symbol;
-    const int size = clampedSize(symbol.size);
+    const qreal ratio = view.devicePixelRatio;
+    const double width = clampedSize(symbol.size) * ratio; // line width, device pixels
     const QColor colour = colourOf(symbol.color);
-    const double marginPx = size + 4;
+    const double marginPx = width + 4 * ratio;
     const double margin = marginPx * view.scale;
     const double vl = view.extent.left - margin, vr = view.extent.right() + margin;
     const double vt = view.extent.top + margin, vb = view.extent.bottom() - margin;
+    const QRect area(QPoint(0, 0), view.pixels);
     // Parts reaching far beyond the picture are cut in map units, before
     // they become pixels: a vertex near the limits of double can lie beyond
     // them once scaled to pixels.
-    const double guardX = (2.0 * picture.width() + 64.0) * view.scale;
-    const double guardY = (2.0 * picture.height() + 64.0) * view.scale;
+    const double guardX = (2.0 * area.width() + 64.0) * view.scale;
+    const double guardY = (2.0 * area.height() + 64.0) * view.scale;
     const QRectF guard(QPointF(view.extent.left - guardX, view.extent.bottom() - guardY),
                        QPointF(view.extent.right() + guardX, view.extent.top + guardY));
     const Clipper clipper(guard);
@@ -413,8 +553,8 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     QRectF bounds;
     // The part of a feature's box that can show, near the picture, so that
     // the drawn area stays within int however far the feature reaches.
-    const double nearX0 = -marginPx - 2.0, nearX1 = picture.width() + marginPx + 2.0;
-    const double nearY0 = -marginPx - 2.0, nearY1 = picture.height() + marginPx + 2.0;
+    const double nearX0 = -marginPx - 2.0, nearX1 = area.width() + marginPx + 2.0;
+    const double nearY0 = -marginPx - 2.0, nearY1 = area.height() + marginPx + 2.0;
     auto nearBoxOf = [&](const VectorData::Feature &f) {
         return QRectF(QPointF(std::clamp(view.toPixelX(f.minX), nearX0, nearX1),
                               std::clamp(view.toPixelY(f.maxY), nearY0, nearY1)),
@@ -423,34 +563,47 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     };
 
     if (data.kind == GeometryKind::Point) {
-        const QImage marker = markerOf(symbol);
-        const int W = picture.width(), H = picture.height();
-        std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
+        const double side = markerSide(symbol, ratio);
         const double inv = 1.0 / view.scale;
-        const int half = marker.width() / 2;
-        int markX0 = W, markY0 = H, markX1 = -W, markY1 = -H;
-        // Markers go down the picture row by row (the data keeps them in that
-        // order), so that neighbouring markers share the memory they touch.
         const double left = view.extent.left, top = view.extent.top;
-        for (const QPointF &pt : data.markers) {
-            if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
-                continue;
-            const int px = ifloor((pt.x() - left) * inv);
-            const int py = ifloor((top - pt.y()) * inv);
-            if (px >= 0 && py >= 0 && px < W && py < H) {
-                const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
-                if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
+        if (picture) {
+            const QImage marker = markerOf(symbol, ratio);
+            const int W = picture->width(), H = picture->height();
+            std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
+            const int half = marker.width() / 2;
+            int markX0 = W, markY0 = H, markX1 = -W, markY1 = -H;
+            // Markers go down the picture row by row (the data keeps them in
+            // that order), so that neighbouring markers share the memory they touch.
+            for (const QPointF &pt : data.markers) {
+                if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
                     continue;
-                stamped[bit / 64] |= quint64(1) << (bit % 64);
+                const int px = ifloor((pt.x() - left) * inv);
+                const int py = ifloor((top - pt.y()) * inv);
+                if (px >= 0 && py >= 0 && px < W && py < H) {
+                    const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
+                    if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
+                        continue;
+                    stamped[bit / 64] |= quint64(1) << (bit % 64);
+                }
+                blendSprite(*picture, marker, px - half, py - half);
+                markX0 = std::min(markX0, px - half);
+                markY0 = std::min(markY0, py - half);
+                markX1 = std::max(markX1, px + half);
+                markY1 = std::max(markY1, py + half);
             }
-            blendSprite(picture, marker, px - half, py - half);
-            markX0 = std::min(markX0, px - half);
-            markY0 = std::min(markY0, py - half);
-            markX1 = std::max(markX1, px + half);
-            markY1 = std::max(markY1, py + half);
+            if (markX1 >= markX0)
+                bounds = QRectF(QPointF(markX0, markY0), QPointF(markX1 + 1, markY1 + 1));
+        } else {
+            painter->setRenderHint(QPainter::Antialiasing);
+            for (const QPointF &pt : data.markers) {
+                if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
+                    continue;
+                const QPointF c((pt.x() - left) * inv, (top - pt.y()) * inv);
+                const QRectF r(c.x() - side / 2, c.y() - side / 2, side, side);
+                drawMarker(*painter, symbol, r, ratio);
+                bounds |= r.adjusted(-ratio, -ratio, ratio, ratio);
+            }
         }
-        if (markX1 >= markX0)
-            bounds = QRectF(QPointF(markX0, markY0), QPointF(markX1 + 1, markY1 + 1));
         if (labelColumn >= 0) {
             for (std::size_t i = 0; i < data.features.size(); ++i) {
                 const VectorData::Feature &f = data.features[i];
@@ -460,35 +613,30 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         }
     } else if (data.kind == GeometryKind::Line || data.kind == GeometryKind::Polygon) {
         const bool polygons = data.kind == GeometryKind::Polygon;
-        QPainter p(&picture);
+        std::optional<QPainter> own;
+        if (picture)
+            own.emplace(picture);
+        QPainter &p = picture ? *own : *painter;
         p.setRenderHint(QPainter::Antialiasing);
-        // Solid lines go straight into the picture (outlines one pixel wide
-        // too); patterned lines and wider outlines through the painter.
+        // Into a picture, solid lines go straight into it (outlines one
+        // pixel wide too); patterned lines and wider outlines through the
+        // painter.
         const QColor lineColour = polygons ? colour.darker(160) : colour;
         const bool solid = polygons || symbol.style < 1 || symbol.style > 3;
-        const bool thin = solid && size == 1;
-        const bool thick = solid && !polygons && size > 1;
+        const bool thin = picture && solid && width <= 1.0;
+        const bool thick = picture && solid && width > 1.0;
         // A line layer's lines go into a coverage mask first, painted in its
-        // colour at the end; outlines blend over their fills at once.
-        CoverageMask mask(polygons ? 0 : picture.width(), polygons ? 0 : picture.height());
-        ThinLinePainter thinOutlines(picture, lineColour.rgb());
+        // colour at the end; thin outlines blend over their fills at once,
+        // wider ones go through the mask polygon by polygon.
+        const bool masked = (thin && !polygons) || thick;
+        CoverageMask mask(masked ? area.width() : 0, masked ? area.height() : 0);
+        QImage none;
+        ThinLinePainter thinOutlines(picture ? *picture : none, lineColour.rgb());
         ThinLinePainter thinMasked(mask);
         ThinLinePainter &thinLines = polygons ? thinOutlines : thinMasked;
-        ThickLinePainter thickLines(mask, size);
-        QPen pen(lineColour, size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (!polygons) {
-            switch (symbol.style) {
-            case 1: pen.setStyle(Qt::DashLine); break;
-            case 2: pen.setStyle(Qt::DotLine); break;
-            case 3: pen.setStyle(Qt::DashDotLine); break;
-            default: break;
-            }
-        }
-        QBrush brush(colour);
-        if (polygons && symbol.style == 1)
-            brush = Qt::NoBrush;
-        else if (polygons && symbol.style == 2)
-            brush = QBrush(colour, Qt::DiagCrossPattern);
+        ThickLinePainter thickLines(mask, width);
+        const QPen pen = linePen(symbol, lineColour, width, polygons);
+        const QBrush brush = polygons ? fillOf(symbol, colour) : QBrush();
 
         std::vector<QPointF> pixels;
         std::vector<std::vector<QPointF>> rings;
@@ -580,32 +728,39 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                 }
                 for (const auto &ring : rings)
                     stroke(ring, true);
+                if (thick) {
+                    const double reach = width / 2.0 + 1.0;
+                    const QRect outline = box.adjusted(-reach, -reach, reach, reach).toAlignedRect() & area;
+                    mask.paint(*picture, lineColour.rgb(), outline);
+                    mask.clear(outline);
+                }
             }
             if (labelColumn >= 0)
                 labelled.push_back(i);
         }
-        if (!polygons)
-            mask.paint(picture, colour.rgb(), bounds.toAlignedRect() & picture.rect());
+        if (picture && !polygons)
+            mask.paint(*picture, colour.rgb(), bounds.toAlignedRect() & area);
     }
 
-    QRect drawn = bounds.toAlignedRect() & picture.rect();
+    QRect drawn = bounds.toAlignedRect() & area;
     if (!labelled.empty()) {
-        QFont font = view.labelFont;
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * view.devicePixelRatio);
+        const QFont font = deviceFont(view);
+        std::optional<LabelPlacer> placer;
+        if (picture)
+            placer.emplace(*picture, font, ratio);
         else
-            font.setPixelSize(int(std::lround(font.pixelSize() * view.devicePixelRatio)));
-        LabelPlacer placer(picture, font);
+            placer.emplace(*painter, view.pixels, font, ratio);
         const QStringList &texts = data.columns[std::size_t(labelColumn)];
-        const double clearance = data.kind == GeometryKind::Point ? size / 2.0 + 1.0 : 0.0;
+        const double clearance = data.kind == GeometryKind::Point ? width / 2.0 + ratio : 0.0;
         for (std::size_t i : labelled) {
             const QPointF a = data.features[i].anchor;
             const QPointF px(view.toPixelX(a.x()), view.toPixelY(a.y()));
-            if (px.x() < -256 || px.y() < -64 || px.x() > picture.width() + 256 || px.y() > picture.height() + 64)
+            if (px.x() < -256 * ratio || px.y() < -64 * ratio || px.x() > area.width() + 256 * ratio
+                || px.y() > area.height() + 64 * ratio)
                 continue;
-            placer.place(texts.at(int(i)), px, layer.labelAlignment, clearance);
+            placer->place(texts.at(int(i)), px, layer.labelAlignment, clearance);
         }
-        drawn |= placer.drawn();
+        drawn |= placer->drawn();
     }
     return drawn;
 }
@@ -641,8 +796,28 @@ QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const 
                                         : renderColour(*layer.raster, gt, view, picture);
     }
     if (layer.vector)
-        return renderVector(layer, *layer.vector, view, picture);
+        return renderVector(layer, *layer.vector, view, &picture, nullptr);
     return QRect();
+}
+
+void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                          QPainter &painter)
+{
+    ++renders;
+    if (view.scale <= 0.0 || !std::isfinite(view.scale) || view.pixels.isEmpty())
+        return;
+    painter.save();
+    if (layer.raster && !layer.raster->levels.empty()) {
+        double gt[6];
+        gridOf(*layer.raster, placement, gt);
+        if (layer.raster->classified)
+            paintClassified(*layer.raster, gt, view, painter);
+        else
+            paintColour(*layer.raster, gt, view, painter);
+    } else if (layer.vector) {
+        renderVector(layer, *layer.vector, view, nullptr, &painter);
+    }
+    painter.restore();
 }
 
 } // namespace mapctl

@@ -53,6 +53,7 @@ struct LayerState
     QRect pictureBounds; // the part of the picture that holds anything
     PictureKey pictureKey;
     bool pictureValid = false;
+    quint64 pictureSerial = 0; // counts the drawings of the picture
 };
 
 } // namespace mapctl

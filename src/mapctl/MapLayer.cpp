@@ -6,6 +6,9 @@
 #include "RasterData.h"
 #include "VectorData.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // The last path component, whichever separator the caller used.
@@ -138,6 +141,39 @@ MapRectangle MapLayer::Extent() const
         return d->raster->extent;
     }
     return MapRectangle{};
+}
+
+QRgb MapLayer::colorAt(double x, double y) const
+{
+    const mapctl::RasterData *r = d->raster.get();
+    if (!r || r->levels.empty() || r->fileWidth <= 0 || r->fileHeight <= 0)
+        return 0;
+    // The image's pixel grid where it is drawn: by its georeference, or
+    // stretched over its extent.
+    double gt[6];
+    std::copy(r->geoTransform, r->geoTransform + 6, gt);
+    if (!r->georeferenced) {
+        const MapRectangle e = Extent();
+        if (e.isEmpty())
+            return 0;
+        gt[0] = e.left;
+        gt[1] = e.width / r->fileWidth;
+        gt[3] = e.top;
+        gt[5] = -e.height / r->fileHeight;
+    }
+    if (gt[1] == 0.0 || gt[5] == 0.0)
+        return 0;
+    const double c = std::floor((x - gt[0]) / gt[1]);
+    const double rr = std::floor((y - gt[3]) / gt[5]);
+    if (!(c >= 0 && c < r->fileWidth && rr >= 0 && rr < r->fileHeight))
+        return 0;
+    const mapctl::RasterData::Level &level = r->levels.front();
+    const int col = std::clamp(int(c * level.width / r->fileWidth), 0, level.width - 1);
+    const int row = std::clamp(int(rr * level.height / r->fileHeight), 0, level.height - 1);
+    const QRgb premultiplied = r->classified
+        ? r->palette.value(level.indices[std::size_t(row) * std::size_t(level.width) + std::size_t(col)])
+        : level.rgba.pixel(col, row);
+    return qUnpremultiply(premultiplied);
 }
 
 QString MapLayer::errorText() const

@@ -3,6 +3,7 @@
 #include "MapRectangle.h"
 #include "MapSymbol.h"
 
+#include <QRgb>
 #include <QString>
 #include <memory>
 
@@ -60,6 +61,11 @@ public:
     // An image without georeferencing reports the rectangle it is stretched
     // over (the union of the vector layers of its map).
     MapRectangle Extent() const;
+
+    // Image layers: the colour of the image at the map point (x, y), with its
+    // alpha; 0 (transparent) outside the image, on nodata and for shapefile
+    // layers. Read from the image at its full (or read) resolution.
+    QRgb colorAt(double x, double y) const;
 
     // Empty when the file was read; otherwise the German error message.
     QString errorText() const;

@@ -1,6 +1,7 @@
 #include "TMap.h"
 
 #include "LayerRenderer.h"
+#include "KeptFrame.h"
 #include "LayerState.h"
 #include "MapLayer.h"
 #include "MapView.h"
@@ -10,9 +11,12 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +34,7 @@ struct TMapPrivate
     bool extentSet = false;
 
     QImage back;
+    MapRectangle backExtent; // the area the back buffer shows
     bool backValid = false;
     bool drawing = false;
     quint64 viewSerial = 1;
@@ -53,6 +58,35 @@ struct TMapPrivate
     } pendingUp;
 
     QSet<QString> reportedFiles;
+
+    // Composition of the kept layer pictures. A mark says which picture of
+    // which layer a frame was composed of, bottom layer first.
+    struct Mark
+    {
+        const MapLayer *layer = nullptr;
+        bool visible = false;
+        quint64 serial = 0;
+        bool operator==(const Mark &o) const
+        {
+            return layer == o.layer && visible == o.visible && (!visible || serial == o.serial);
+        }
+    };
+    std::vector<Mark> marks;     // of the frame being drawn
+    std::vector<Mark> backMarks; // of the back buffer
+    // When one layer changes again and again (an overlay switched on and
+    // off), the layers below it (on white) and above it are kept composed,
+    // and a frame is those two pictures and the layer's.
+    int split = -1; // position of that layer in splitMarks, or -1
+    std::vector<Mark> splitMarks;
+    QImage below;
+    QImage above;
+    QRect aboveBounds;
+
+    // Navigation.
+    MapRectangle maximum; // zooming out about a point stops here
+    bool wheelZoom = false;
+    bool previewing = false; // the back buffer is shown scaled until the zoom settles
+    QTimer settle;
 };
 
 } // namespace mapctl
@@ -60,6 +94,13 @@ struct TMapPrivate
 using mapctl::TMapPrivate;
 
 namespace {
+
+// A wheel zoom has settled when no wheel event came for this long.
+constexpr int kSettleMs = 180;
+// Zoom factor of one wheel notch (120 eighths of a degree); touchpads that
+// report pixels zoom by one notch per this many pixels.
+constexpr double kNotchFactor = 1.25;
+constexpr double kPixelsPerNotch = 60.0;
 
 // Smallest and largest width or height of an area the map shows, in map units.
 constexpr double kMinimumSize = 1e-3;
@@ -108,6 +149,9 @@ TMap::TMap(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     setAccessibleName(QStringLiteral("Karte"));
     setMouseTracking(false);
+    d->settle.setSingleShot(true);
+    d->settle.setInterval(kSettleMs);
+    connect(&d->settle, &QTimer::timeout, this, [this]() { settleZoom(); });
 }
 
 TMap::~TMap()
@@ -218,6 +262,79 @@ QPointF TMap::mapPointToPixel(double x, double y) const
     return QPointF((x - e.left) / s, (e.top - y) / s);
 }
 
+void TMap::zoomAbout(const QPointF &pixel, double factor)
+{
+    if (!(factor > 0.0) || !std::isfinite(factor) || !std::isfinite(pixel.x()) || !std::isfinite(pixel.y()))
+        return;
+    const MapRectangle shown = Extent();
+    const MapPoint p = pixelToMapPoint(float(pixel.x()), float(pixel.y()));
+    MapRectangle r{p.x - (p.x - shown.left) * factor, p.y + (shown.top - p.y) * factor, shown.width * factor,
+                   shown.height * factor};
+    const MapRectangle &limit = d->maximum;
+    if (factor > 1.0 && !limit.isEmpty() && (limit.width < r.width || limit.height < r.height))
+        r = limit;
+    setExtent(r);
+}
+
+void TMap::setMaximumExtent(const MapRectangle &extent)
+{
+    d->maximum = finite(extent) && !extent.isEmpty() ? extent : MapRectangle{};
+}
+
+MapRectangle TMap::maximumExtent() const
+{
+    return d->maximum;
+}
+
+void TMap::setWheelZoom(bool on)
+{
+    d->wheelZoom = on;
+}
+
+bool TMap::wheelZoom() const
+{
+    return d->wheelZoom;
+}
+
+void TMap::finishZoom()
+{
+    if (!d->previewing && !d->settle.isActive())
+        return;
+    d->settle.stop();
+    settleZoom();
+}
+
+void TMap::settleZoom()
+{
+    const QPointer<TMap> self(this);
+    d->previewing = false;
+    redraw();
+    if (self)
+        emit zoomSettled();
+}
+
+void TMap::wheelEvent(QWheelEvent *event)
+{
+    if (!d->wheelZoom || d->drag != TMapPrivate::Drag::None || d->drawing) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const double notches = !event->pixelDelta().isNull() ? event->pixelDelta().y() / kPixelsPerNotch
+                                                          : event->angleDelta().y() / 120.0;
+    if (notches == 0.0 || !std::isfinite(notches))
+        return;
+    if (!d->previewing) {
+        // The picture shown scaled until the zoom settles.
+        if (!d->backValid)
+            redraw();
+        d->previewing = true;
+    }
+    // Forward (away from the user) zooms in.
+    zoomAbout(event->position(), std::pow(kNotchFactor, -std::clamp(notches, -10.0, 10.0)));
+    d->settle.start();
+}
+
 void TMap::centreOn(double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -269,44 +386,80 @@ void TMap::layerFileRead(MapLayer *layer)
 
 // ---------------------------------------------------------------- drawing
 
-void TMap::redraw()
+namespace {
+
+// Pictures of layers, bottom first, composed over what `p` holds.
+template <typename Marks>
+QRect blendLayers(QPainter &p, const Marks &marks, std::size_t from, std::size_t to)
 {
-    if (d->drawing)
-        return;
-    d->drawing = true;
+    QRect bounds;
+    for (std::size_t k = from; k < to && k < marks.size(); ++k) {
+        if (!marks[k].visible)
+            continue;
+        const mapctl::LayerState &s = const_cast<MapLayer *>(marks[k].layer)->state();
+        if (s.pictureBounds.isEmpty())
+            continue;
+        p.drawImage(QRectF(s.pictureBounds), s.picture, QRectF(s.pictureBounds));
+        bounds |= s.pictureBounds;
+    }
+    return bounds;
+}
+
+} // namespace
+
+bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
+{
+    using Mark = TMapPrivate::Mark;
     const QPointer<TMap> self(this);
+    const MapRectangle placement = d->layers.vectorExtent();
+    const qintptr hdc = reinterpret_cast<qintptr>(&painter);
+    const bool toPicture = painter.device() && painter.device()->devType() == QInternal::Image
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && painter.deviceTransform().type() <= QTransform::TxScale;
+    kept = kept && toPicture;
+    const int count = d->layers.Count();
+    const QRect frame(QPoint(0, 0), view.pixels);
 
-    const qreal dpr = devicePixelRatioF();
-    const QSize logical(std::max(1, width()), std::max(1, height()));
-    const QSize pixels(std::max(1, qRound(logical.width() * dpr)),
-                       std::max(1, qRound(logical.height() * dpr)));
-    if (d->back.size() != pixels)
-        d->back = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    d->back.setDevicePixelRatio(dpr);
-    d->back.fill(Qt::white);
-
-    mapctl::MapView view;
-    view.extent = Extent();
-    view.pixels = pixels;
-    view.scale = view.extent.width / pixels.width();
-    view.devicePixelRatio = dpr;
-    view.labelFont = font();
-    if (view.extent != d->lastViewExtent || pixels != d->lastViewPixels) {
-        ++d->viewSerial;
-        d->lastViewExtent = view.extent;
-        d->lastViewPixels = pixels;
+    // The kept frame: the pictures below and above the layer that changed
+    // last, expected to hold again. Layers are composed in drawing order, so
+    // that what the layer signals' handlers draw lies above their layer; in a
+    // kept frame the expected layers are composed at once (those below at
+    // the start, those above before the top layer's last signal).
+    enum class Stage { Normal, Below, Above } stage = Stage::Normal;
+    const int split = d->split;
+    std::vector<Mark> &marks = d->marks;
+    marks.clear();
+    if (kept) {
+        if (split >= 0 && split < count && int(d->splitMarks.size()) == count && d->below.size() == view.pixels) {
+            stage = Stage::Below;
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QPointF(0, 0), d->below);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            painter.fillRect(frame, Qt::white);
+        }
     }
 
-    const MapRectangle placement = d->layers.vectorExtent();
-    {
-        QPainter painter(&d->back);
-        const qintptr hdc = reinterpret_cast<qintptr>(&painter);
-        for (int i = d->layers.Count() - 1; i >= 0; --i) {
-            emit OnBeforeLayerDraw(this, qint16(i), hdc);
-            if (!self)
-                return;
-            MapLayer *layer = d->layers.at(i);
-            if (layer && layer->visible()) {
+    QImage scratch; // one layer's picture at a time, cleared where drawn on
+    QRect scratchBounds;
+    for (int i = count - 1; i >= 0; --i) {
+        emit OnBeforeLayerDraw(this, qint16(i), hdc);
+        if (!self)
+            return false;
+        MapLayer *layer = d->layers.at(i);
+        const bool visible = layer && layer->visible();
+        if (visible && !kept) {
+            mapctl::LayerState &s = layer->state();
+            if (!toPicture) {
+                mapctl::LayerRenderer::paint(s, view, placement, painter);
+            } else {
+                scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
+                if (!scratchBounds.isEmpty())
+                    painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
+            }
+        } else if (kept) {
+            Mark mark{layer, false, 0};
+            if (visible) {
                 mapctl::LayerState &s = layer->state();
                 mapctl::PictureKey key;
                 key.data = s.vector ? static_cast<const void *>(s.vector.get())
@@ -321,21 +474,168 @@ void TMap::redraw()
                                                                     s.pictureBounds);
                     s.pictureKey = key;
                     s.pictureValid = true;
+                    static quint64 drawings = 0; // unique over all layers
+                    s.pictureSerial = ++drawings;
                 }
-                if (!s.pictureBounds.isEmpty()) {
-                    const QRectF target(QPointF(s.pictureBounds.topLeft()) / dpr,
-                                        QSizeF(s.pictureBounds.size()) / dpr);
-                    painter.drawImage(target, s.picture, QRectF(s.pictureBounds));
-                }
+                mark = Mark{layer, true, s.pictureSerial};
             }
-            emit OnAfterLayerDraw(this, qint16(i), hdc);
-            if (!self)
-                return;
+            marks.push_back(mark);
+            const int k = int(marks.size()) - 1;
+            if (stage == Stage::Below && k < split && !(mark == d->splitMarks[std::size_t(k)])) {
+                // Not as expected: composed one by one from here.
+                painter.fillRect(frame, Qt::white);
+                blendLayers(painter, marks, 0, std::size_t(k) + 1);
+                stage = Stage::Normal;
+            } else if (stage == Stage::Below && k == split) {
+                if (mark.layer == d->splitMarks[std::size_t(k)].layer) {
+                    blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
+                    stage = Stage::Above;
+                } else {
+                    painter.fillRect(frame, Qt::white);
+                    blendLayers(painter, marks, 0, std::size_t(k) + 1);
+                    stage = Stage::Normal;
+                }
+            } else if (stage == Stage::Above && !(mark == d->splitMarks[std::size_t(k)])) {
+                blendLayers(painter, marks, std::size_t(split) + 1, std::size_t(k) + 1);
+                stage = Stage::Normal;
+            } else if (stage == Stage::Normal) {
+                blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
+            }
+            if (stage == Stage::Above && i == 0) {
+                if (!d->aboveBounds.isEmpty())
+                    painter.drawImage(QRectF(d->aboveBounds), d->above, QRectF(d->aboveBounds));
+                stage = Stage::Normal;
+            }
+        }
+        emit OnAfterLayerDraw(this, qint16(i), hdc);
+        if (!self)
+            return false;
+    }
+    if (kept)
+        keepAroundChange(view.pixels);
+    return true;
+}
+
+void TMap::keepAroundChange(const QSize &pixels)
+{
+    using Mark = TMapPrivate::Mark;
+    const std::vector<Mark> &marks = d->marks;
+    const std::size_t n = marks.size();
+    // The one layer that changed since the last frame, if only one did.
+    int changed = -1;
+    if (d->backMarks.size() == n) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (marks[k] == d->backMarks[k])
+                continue;
+            changed = changed == -1 ? int(k) : -2;
         }
     }
+    d->backMarks = marks;
+    if (changed < 0 || changed == d->split) {
+        if (changed == -2 || n != d->splitMarks.size()) {
+            d->split = -1;
+            d->splitMarks.clear();
+            d->below = QImage();
+            d->above = QImage();
+        }
+        if (changed == d->split && changed >= 0)
+            d->splitMarks = marks;
+        return;
+    }
+    // Keep what lies below and above the changing layer.
+    d->split = changed;
+    d->splitMarks = marks;
+    if (d->below.size() != pixels) {
+        d->below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        d->above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    d->below.fill(Qt::white);
+    d->above.fill(Qt::transparent);
+    {
+        QPainter p(&d->below);
+        blendLayers(p, marks, 0, std::size_t(changed));
+    }
+    {
+        QPainter p(&d->above);
+        d->aboveBounds = blendLayers(p, marks, std::size_t(changed) + 1, n);
+    }
+}
+
+void TMap::redraw()
+{
+    if (d->drawing)
+        return;
+    d->drawing = true;
+
+    const qreal dpr = devicePixelRatioF();
+    const QSize logical(std::max(1, width()), std::max(1, height()));
+    const QSize pixels(std::max(1, qRound(logical.width() * dpr)),
+                       std::max(1, qRound(logical.height() * dpr)));
+    // Drawn in device pixels, shown at the screen's ratio. The picture is
+    // held here while it is drawn: a layer signal's handler may delete the map.
+    QImage back = std::move(d->back);
+    if (back.size() != pixels) {
+        back = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        d->backMarks.clear();
+    }
+    back.setDevicePixelRatio(1.0);
+    // A wheel zoom still settling is drawn now; it is reported when it settles.
+    d->previewing = false;
+
+    mapctl::MapView view;
+    view.extent = Extent();
+    view.pixels = pixels;
+    view.scale = view.extent.width / pixels.width();
+    view.devicePixelRatio = dpr;
+    view.labelFont = font();
+    if (view.extent != d->lastViewExtent || pixels != d->lastViewPixels) {
+        ++d->viewSerial;
+        d->lastViewExtent = view.extent;
+        d->lastViewPixels = pixels;
+    }
+
+    d->marks.clear();
+    {
+        QPainter painter(&back);
+        if (!drawLayers(painter, view, true))
+            return;
+    }
+    back.setDevicePixelRatio(dpr);
+    d->back = std::move(back);
+    d->backExtent = view.extent;
     d->backValid = true;
     d->drawing = false;
     update();
+}
+
+void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsPerLogicalPixel)
+{
+    if (d->drawing || !painter.isActive() || !target.isValid() || target.isEmpty()
+        || !(devicePixelsPerLogicalPixel > 0.0) || !std::isfinite(devicePixelsPerLogicalPixel))
+        return;
+    const QRectF device = painter.deviceTransform().mapRect(target);
+    if (!(device.width() >= 1.0 && device.height() >= 1.0) || device.width() > 1e5 || device.height() > 1e5)
+        return;
+    d->drawing = true;
+    const QSize pixels(int(std::ceil(device.width() - 1e-6)), int(std::ceil(device.height() - 1e-6)));
+
+    mapctl::MapView view;
+    view.extent = shownArea(Extent(), QSizeF(pixels));
+    view.pixels = pixels;
+    view.scale = view.extent.width / pixels.width();
+    view.devicePixelRatio = devicePixelsPerLogicalPixel;
+    view.labelFont = font();
+
+    const QPointer<TMap> self(this);
+    painter.save();
+    painter.fillRect(target, Qt::white);
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / pixels.width(), target.height() / pixels.height());
+    const bool alive = drawLayers(painter, view, false);
+    painter.restore();
+    if (alive && self)
+        d->drawing = false;
 }
 
 QImage TMap::picture() const
@@ -348,13 +648,21 @@ void TMap::paintEvent(QPaintEvent *)
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(std::max(1, qRound(std::max(1, width()) * dpr)),
                        std::max(1, qRound(std::max(1, height()) * dpr)));
-    if (!d->drawing && (!d->backValid || d->back.size() != pixels))
+    if (!d->drawing && !d->previewing && (!d->backValid || d->back.size() != pixels))
         redraw();
 
     QPainter p(this);
     if (d->drag == TMapPrivate::Drag::Pan) {
-        p.fillRect(rect(), Qt::white);
-        p.drawImage(d->dragCurrent - d->dragStart, d->back);
+        mapctl::KeptFrame::paintMoved(p, d->back, d->dragCurrent - d->dragStart, QSizeF(size()));
+        return;
+    }
+    if (d->previewing && !d->back.isNull()) {
+        // Where the kept picture's area lies in the view now.
+        const MapRectangle e = Extent();
+        const MapRectangle &b = d->backExtent;
+        const double s = e.width / viewSize(this).width();
+        const QRectF where((b.left - e.left) / s, (e.top - b.top) / s, b.width / s, b.height / s);
+        mapctl::KeptFrame::paintScaled(p, d->back, where, QSizeF(size()));
         return;
     }
     p.drawImage(QPointF(0, 0), d->back);
@@ -376,6 +684,13 @@ void TMap::resizeEvent(QResizeEvent *)
 
 void TMap::mousePressEvent(QMouseEvent *event)
 {
+    if (d->previewing || d->settle.isActive()) {
+        // A zoom still settling ends before anything else happens.
+        const QPointer<TMap> alive(this);
+        finishZoom();
+        if (!alive)
+            return;
+    }
     d->held |= event->button();
     d->pressPos = event->position();
     d->pendingUp.pending = false;

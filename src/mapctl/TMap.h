@@ -5,10 +5,12 @@
 #include "MapRectangle.h"
 
 #include <QWidget>
+
+class QPainter;
 #include <memory>
 
 namespace mapctl {
-class MapView;
+struct MapView;
 struct TMapPrivate;
 }
 
@@ -26,7 +28,17 @@ struct TMapPrivate;
 // OnBeforeLayerDraw and OnAfterLayerDraw are raised, visible or not; a layer's
 // visibility is read after its OnBeforeLayerDraw. `hDC` is the address of the
 // QPainter that paints the back buffer (a `QPainter *` cast to qintptr),
-// valid only during the signal.
+// valid only during the signal: what a handler draws through it in
+// OnAfterLayerDraw lies above that layer. Each layer's picture is kept; when
+// one layer alone changes from frame to frame (an overlay switched on and
+// off), the layers below it and above it are kept composed too and a frame
+// costs three pictures (there, drawings of handlers for the layers below the
+// changing one lie above all of them, and those for the layers above it,
+// except the top one, below them).
+//
+// High resolution: the back buffer has the widget's device pixels; symbol
+// sizes, line widths, halos and label fonts are logical pixels (a line of
+// size 1 is two device pixels wide at a device pixel ratio of 2).
 class TMap : public QWidget
 {
     Q_OBJECT
@@ -64,11 +76,50 @@ public:
     // Moves the map centre to (x, y), keeping the scale.
     void centreOn(double x, double y);
 
+    // Zooms about the widget pixel `pixel`: the map point under it stays
+    // there, width and height are multiplied by `factor` (below 1 zooms in).
+    // Zooming out stops at the maximum extent: an area wider or higher than
+    // it gives that extent itself. The layers are drawn at the next paint.
+    void zoomAbout(const QPointF &pixel, double factor);
+    // The limit for zoomAbout (and so the wheel); an empty rectangle, the
+    // default, sets none.
+    void setMaximumExtent(const MapRectangle &extent);
+    MapRectangle maximumExtent() const;
+
+    // Wheel zoom (off by default): a wheel notch forward zooms in by 1.25
+    // about the point under the cursor, back zooms out; touchpads that
+    // report pixels zoom smoothly, 60 pixels a notch. While the wheel turns
+    // the kept picture is shown scaled; once no wheel event has come for a
+    // moment (or at the next mouse press, or finishZoom()), the layers are
+    // drawn and zoomSettled() is emitted, once per zoom.
+    void setWheelZoom(bool on);
+    bool wheelZoom() const;
+    // Ends a settling wheel zoom at once; nothing if none is settling.
+    void finishZoom();
+
     // Metres per pixel of the current view.
     double scale() const;
 
-    // The back buffer as last drawn (redraw() fills it).
+    // The back buffer as last drawn (redraw() fills it): device pixels, its
+    // devicePixelRatio that of the widget.
     QImage picture() const;
+
+    // Draws the current view onto any painter: a picture, a printer, a PDF
+    // or SVG file. The area shown in the widget is fitted into `target`
+    // (painter coordinates) as setExtent fits an area (square pixels, at
+    // least that area, centred), on white. `devicePixelsPerLogicalPixel`
+    // says how large symbols, line widths, label halos and label fonts come
+    // out: each logical pixel of them is that many pixels of the painter's
+    // device (the widget draws its back buffer with its devicePixelRatio;
+    // for print at the size a 96 dpi screen shows, it is the device's dots
+    // per inch / 96). On a picture (a QImage painter without rotation)
+    // layers are rasterised at the device's resolution; on any other device
+    // vectors and labels go through QPainter paths, so that PDF and SVG keep
+    // them as vectors, and images are embedded at their own resolution
+    // (classified ones without smoothing). Raises OnBeforeLayerDraw and
+    // OnAfterLayerDraw like redraw(), with the address of `painter`. The
+    // widget's own picture is left alone.
+    void renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsPerLogicalPixel);
 
 signals:
     void OnBeforeLayerDraw(QObject *sender, qint16 index, qintptr hDC);
@@ -76,6 +127,8 @@ signals:
     // button: 1 left, 2 right, 4 middle; shift bits: 1 Shift, 2 Ctrl, 4 Alt.
     void MouseDown(int button, int shift, int x, int y);
     void MouseUp(int button, int shift, int x, int y);
+    // A wheel zoom has settled: Extent() is its result and the map is drawn.
+    void zoomSettled();
     // A layer's file could not be read: one German message per bad file.
     void loadError(const QString &germanMessage);
 
@@ -86,6 +139,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool event(QEvent *event) override;
 
@@ -93,6 +147,14 @@ private:
     friend class MapLayers;
     void layersChanged();
     void layerFileRead(MapLayer *layer);
+    // Draws every layer through `painter` (coordinates: the view's device
+    // pixels); `kept` uses and renews the layers' kept pictures. False if
+    // the map was deleted by a handler of the layer signals.
+    bool drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept);
+    // After a frame: when one layer alone changed since the frame before,
+    // keeps the pictures below and above it composed.
+    void keepAroundChange(const QSize &pixels);
+    void settleZoom();
 
     std::unique_ptr<mapctl::TMapPrivate> d;
 };

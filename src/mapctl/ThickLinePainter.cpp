@@ -29,11 +29,85 @@ void ThickLinePainter::polyline(const QPointF *points, int count)
 {
     if (count == 1)
         segment(points[0], points[0]);
+    if (m_radius > kNarrowRadius) {
+        for (int i = 1; i < count; ++i)
+            segment(points[i - 1], points[i]);
+        return;
+    }
+    // Narrow lines: bodies by spans, a round dot at every vertex for the
+    // ends and joins.
+    // Where the line turns by less than about 40 degrees, the bodies of the
+    // two segments meet closely enough without one.
     for (int i = 1; i < count; ++i)
-        segment(points[i - 1], points[i]);
+        body(points[i - 1], points[i]);
+    dot(points[0]);
+    for (int i = 1; i + 1 < count; ++i) {
+        const QPointF in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        const double dot2 = in.x() * out.x() + in.y() * out.y();
+        const double len2 = (in.x() * in.x() + in.y() * in.y()) * (out.x() * out.x() + out.y() * out.y());
+        if (dot2 <= 0.0 || dot2 * dot2 < 0.6 * len2)
+            dot(points[i]);
+    }
+    if (count > 1)
+        dot(points[count - 1]);
 }
 
 void ThickLinePainter::segment(QPointF a, QPointF b)
+{
+    if (m_radius <= kNarrowRadius && a != b) {
+        body(a, b);
+        dot(a);
+        dot(b);
+        return;
+    }
+    rounded(a, b);
+}
+
+void ThickLinePainter::dot(QPointF p)
+{
+    rounded(p, p);
+}
+
+// The body of a segment between its end points: along the major axis, each
+// pixel column (or row) is covered where the line's cross-section, measured
+// along the minor axis, overlaps the pixel.
+void ThickLinePainter::body(QPointF a, QPointF b)
+{
+    const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+    if (steep) {
+        a = QPointF(a.y(), a.x());
+        b = QPointF(b.y(), b.x());
+    }
+    if (b.x() < a.x())
+        std::swap(a, b);
+    const double dx = b.x() - a.x();
+    if (dx <= 0.0)
+        return;
+    const double slope = (b.y() - a.y()) / dx;
+    const double half = m_radius * std::sqrt(1.0 + slope * slope);
+    const int major = steep ? m_height : m_width;
+    const int minor = steep ? m_width : m_height;
+    const int u0 = std::max(0, int(std::ceil(a.x() - 0.5)));
+    const int u1 = std::min(major - 1, int(std::floor(b.x() - 0.5)));
+    for (int u = u0; u <= u1; ++u) {
+        const double c = a.y() + (u + 0.5 - a.x()) * slope;
+        const double lo = c - half, hi = c + half;
+        const int v0 = std::max(0, int(std::floor(lo)));
+        const int v1 = std::min(minor - 1, int(std::floor(hi)));
+        for (int v = v0; v <= v1; ++v) {
+            const double covered = std::min(hi, v + 1.0) - std::max(lo, double(v));
+            if (covered <= 0.0)
+                continue;
+            const unsigned alpha = unsigned(std::min(1.0, covered) * 255.0 + 0.5);
+            if (steep)
+                m_mask.cover(v, u, alpha);
+            else
+                m_mask.cover(u, v, alpha);
+        }
+    }
+}
+
+void ThickLinePainter::rounded(QPointF a, QPointF b)
 {
     const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
     // What lies further than `reach` outside the mask covers none of it: cut

@@ -11,7 +11,9 @@ class CoverageMask;
 // Draws antialiased solid lines of any width with round ends and joins into
 // a coverage mask: each pixel's coverage follows from its distance to the
 // line, and the mask keeps the largest, so the segments of a line join
-// without seams or dark spots.
+// without seams or dark spots. Narrow lines (up to 9 pixels, as on screens
+// of device pixel ratio 2) are drawn faster: each segment's body by spans
+// across the line, with a round dot at every vertex.
 class ThickLinePainter
 {
 public:
@@ -25,6 +27,11 @@ public:
     static quint64 pixelsVisited();
 
 private:
+    static constexpr double kNarrowRadius = 4.5;
+    void body(QPointF a, QPointF b);
+    void dot(QPointF p);
+    void rounded(QPointF a, QPointF b);
+
     CoverageMask &m_mask;
     int m_width, m_height;
     double m_radius;

@@ -31,6 +31,9 @@
 #include <QToolBar>
 #include <QtEndian>
 #include <QtTest>
+#include <QWheelEvent>
+
+#include <cmath>
 
 using namespace mapfixture;
 
@@ -98,6 +101,28 @@ void settle(int ms = 50)
     QCoreApplication::processEvents();
 }
 
+void sendWheel(QWidget *w, QPointF at, QPoint angle, QPoint pixels)
+{
+    QWheelEvent e(at, w->mapToGlobal(at), pixels, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(w, &e);
+}
+
+// `extent` zoomed by `factor` about the map point shown at `pixel` of a map
+// `side` pixels wide and high: that point stays at that pixel.
+MapRectangle zoomedAbout(const MapRectangle &extent, int side, QPointF pixel, double factor)
+{
+    const double s = extent.width / side;
+    const double x = extent.left + pixel.x() * s, y = extent.top - pixel.y() * s;
+    return MapRectangle{x - pixel.x() * s * factor, y + pixel.y() * s * factor, extent.width * factor,
+                        extent.height * factor};
+}
+
+MapRectangle movedBy(const MapRectangle &r, double dx, double dy)
+{
+    return MapRectangle{r.left + dx, r.top + dy, r.width, r.height};
+}
+
 } // namespace
 
 class TestMapWindows : public QObject
@@ -132,6 +157,14 @@ private slots:
     void overview_failingPaintReportsOnceAndRecovers();
 
     void paints_eachReportPaintsEachWindowOnce();
+
+    void navigation_wheelZoomsAboutTheCursor_data();
+    void navigation_wheelZoomsAboutTheCursor();
+    void navigation_keys_data();
+    void navigation_keys();
+    void navigation_backAndForward();
+    void overview_clickCentresTheActiveWindow();
+    void overview_dragMovesTheSectionLive();
     void paints_idleProgramDoesNothing();
 
 private:
@@ -655,6 +688,232 @@ void TestMapWindows::paints_idleProgramDoesNothing()
         QCOMPARE(counter->count, 0);
     QCOMPARE(mapControlPaints.count, 0);
     QCOMPARE(QFileInfo(file).lastModified(), written);
+}
+
+// ----------------------------------------------------------------- navigation
+
+void TestMapWindows::navigation_wheelZoomsAboutTheCursor_data()
+{
+    QTest::addColumn<QPoint>("angle");
+    QTest::addColumn<QPoint>("pixels");
+    QTest::addColumn<int>("events");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("three notches forward") << QPoint(0, 120) << QPoint() << 3 << std::pow(1.25, -3);
+    QTest::newRow("two notches back") << QPoint(0, -120) << QPoint() << 2 << 1.25 * 1.25;
+    QTest::newRow("touchpad, 180 pixels in 6 steps") << QPoint(0, 90) << QPoint(0, 30) << 6 << std::pow(1.25, -3);
+}
+
+void TestMapWindows::navigation_wheelZoomsAboutTheCursor()
+{
+    QFETCH(QPoint, angle);
+    QFETCH(QPoint, pixels);
+    QFETCH(int, events);
+    QFETCH(double, factor);
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure();
+    TPictView *b = openFigure(QStringLiteral("5211"));
+    place(a->subWindow(), 300, 0);
+    place(b->subWindow(), 950, 0);
+    Morvenland->sync->trigger();
+    a->Map->setExtent(MapRectangle{24000, 56000, 24000, 24000});
+    Morvenland->syncExt(a->Map->Extent());
+    b->Map->setExtent(MapRectangle{40000, 40000, 4000, 4000});
+    settle(100);
+    const MapRectangle before = a->Map->Extent();
+    const MapRectangle bBefore = b->Map->Extent();
+    QVERIFY(sameExtent(before, MapRectangle{24000, 56000, 24000, 24000}));
+    PaintCounter overviewPaints(overview);
+    PaintCounter bPaints(b);
+
+    // Whatever tool is chosen (here none): the wheel zooms about the cursor.
+    const QPointF at(100, 300);
+    for (int i = 0; i < events; ++i)
+        sendWheel(a->Map, at, angle, pixels);
+    const int side = a->Map->width();
+    const MapRectangle expected = zoomedAbout(before, side, at, factor);
+    QVERIFY2(sameExtent(a->Map->Extent(), expected, 1e-3), describe(a->Map->Extent()));
+    // Nothing is reported while the wheel turns ...
+    QCOMPARE(overviewPaints.count, 0);
+    QVERIFY(sameExtent(b->Map->Extent(), bBefore));
+    // ... and once when it rests: the overview paints as a child and as the
+    // overview, the other window takes the section.
+    QTRY_COMPARE(overviewPaints.count, 2);
+    settle(400);
+    QCOMPARE(overviewPaints.count, 2);
+    QCOMPARE(bPaints.count, 1);
+    QVERIFY(Morvenland->sharedExtent == a->Map->Extent());
+    QVERIFY2(sameExtent(b->Map->Extent(), expected, 1e-3), describe(b->Map->Extent()));
+    QCOMPARE(overview->MaskEdit1->text(),
+             QStringLiteral("%1 km * %1 km").arg(expected.width * 0.001, 2, 'f', 2));
+}
+
+void TestMapWindows::navigation_keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<MapRectangle>("before");
+    QTest::addColumn<MapRectangle>("expected");
+    const MapRectangle small{24000, 56000, 8000, 8000};
+    QTest::newRow("+ zooms in about the centre") << int(Qt::Key_Plus) << 0 << small
+                                                 << MapRectangle{26000, 54000, 4000, 4000};
+    QTest::newRow("- zooms out about the centre") << int(Qt::Key_Minus) << 0 << small
+                                                  << MapRectangle{20000, 60000, 16000, 16000};
+    QTest::newRow("- stops at the region") << int(Qt::Key_Minus) << 0 << MapRectangle{20000, 60000, 32000, 32000}
+                                           << region();
+    QTest::newRow("left") << int(Qt::Key_Left) << 0 << small << movedBy(small, -2000, 0);
+    QTest::newRow("right") << int(Qt::Key_Right) << 0 << small << movedBy(small, 2000, 0);
+    QTest::newRow("up") << int(Qt::Key_Up) << 0 << small << movedBy(small, 0, 2000);
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << small << movedBy(small, 0, -2000);
+}
+
+void TestMapWindows::navigation_keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(MapRectangle, before);
+    QFETCH(MapRectangle, expected);
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure();
+    place(a->subWindow(), 300, 0);
+    a->Map->setExtent(before);
+    a->Map->redraw();
+    settle(100);
+    PaintCounter overviewPaints(overview);
+    QTest::keyClick(a->Map, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(sameExtent(a->Map->Extent(), expected, 1e-3), describe(a->Map->Extent()));
+    // Reported like a tool action, once.
+    QVERIFY(Morvenland->sharedExtent == a->Map->Extent());
+    settle(300);
+    QCOMPARE(overviewPaints.count, 1);
+}
+
+void TestMapWindows::navigation_backAndForward()
+{
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure(); // opens on the region
+    place(a->subWindow(), 300, 0);
+    settle(50);
+    const MapRectangle whole = a->Map->Extent();
+    QTest::keyClick(a->Map, Qt::Key_Plus);
+    const MapRectangle half = a->Map->Extent();
+    QTest::keyClick(a->Map, Qt::Key_Right);
+    const MapRectangle moved = a->Map->Extent();
+    QVERIFY(!sameExtent(half, whole) && !sameExtent(moved, half));
+
+    PaintCounter overviewPaints(overview);
+    QTest::keyClick(a->Map, Qt::Key_Backspace);
+    QVERIFY2(sameExtent(a->Map->Extent(), half), describe(a->Map->Extent()));
+    QTest::keyClick(a->Map, Qt::Key_Left, Qt::AltModifier);
+    QVERIFY2(sameExtent(a->Map->Extent(), whole), describe(a->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == a->Map->Extent());
+    // Nothing before the first section: no change, no report.
+    QTest::keyClick(a->Map, Qt::Key_Backspace);
+    QVERIFY(sameExtent(a->Map->Extent(), whole));
+    QTest::keyClick(a->Map, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(sameExtent(a->Map->Extent(), half));
+    QTest::keyClick(a->Map, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(sameExtent(a->Map->Extent(), moved));
+    QTest::keyClick(a->Map, Qt::Key_Right, Qt::AltModifier); // nothing ahead
+    QVERIFY(sameExtent(a->Map->Extent(), moved));
+    settle(300);
+    QCOMPARE(overviewPaints.count, 4);
+
+    // A new section after going back drops what lay ahead.
+    QTest::keyClick(a->Map, Qt::Key_Backspace);
+    QTest::keyClick(a->Map, Qt::Key_Up);
+    const MapRectangle up = a->Map->Extent();
+    QTest::keyClick(a->Map, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(sameExtent(a->Map->Extent(), up));
+    QTest::keyClick(a->Map, Qt::Key_Backspace);
+    QVERIFY(sameExtent(a->Map->Extent(), half));
+}
+
+void TestMapWindows::overview_clickCentresTheActiveWindow()
+{
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure();
+    TPictView *b = openFigure(QStringLiteral("5211"));
+    place(overview->subWindow(), 0, 0);
+    place(a->subWindow(), 300, 0);
+    place(b->subWindow(), 950, 0);
+    a->Map->setExtent(MapRectangle{20000, 60000, 8000, 8000});
+    b->Map->setExtent(MapRectangle{40000, 40000, 4000, 4000});
+    Morvenland->mdiArea()->setActiveSubWindow(a->subWindow());
+    settle(50);
+    const MapRectangle overviewBefore = overview->Map1->Extent();
+    const MapRectangle bBefore = b->Map->Extent();
+    const double width = a->Map->Extent().width;
+
+    // Synchronisation off: the active window alone is centred on the click.
+    const QPoint click(200, 100);
+    const MapPoint target = overview->Map1->pixelToMapPoint(float(click.x()), float(click.y()));
+    QTest::mouseClick(overview->Map1, Qt::LeftButton, {}, click);
+    MapRectangle e = a->Map->Extent();
+    QVERIFY2(qAbs(e.left + e.width / 2 - target.x) < 1e-6 && qAbs(e.top - e.height / 2 - target.y) < 1e-6,
+             describe(e));
+    QCOMPARE(e.width, width);
+    QVERIFY(Morvenland->sharedExtent == e);
+    QVERIFY(sameExtent(b->Map->Extent(), bBefore));
+    // The overview draws the new rectangle, and never moves its own map.
+    QVERIFY(sameExtent(overview->Map1->Extent(), overviewBefore));
+    QString error;
+    QCOMPARE(readFile(WorkingDir::path() + QStringLiteral("x.shp")),
+             ExtentFile::fromTemplate(WorkingDir::path() + QStringLiteral("mapextnt.shp"), e, &error));
+
+    // Synchronisation on: every map window follows.
+    Morvenland->sync->trigger();
+    const QPoint second(80, 180);
+    const MapPoint target2 = overview->Map1->pixelToMapPoint(float(second.x()), float(second.y()));
+    QTest::mouseClick(overview->Map1, Qt::LeftButton, {}, second);
+    e = a->Map->Extent();
+    QVERIFY(qAbs(e.left + e.width / 2 - target2.x) < 1e-6);
+    QVERIFY2(sameExtent(b->Map->Extent(), e, 1e-6), describe(b->Map->Extent()));
+    QVERIFY(sameExtent(overview->Map1->Extent(), overviewBefore));
+
+    // Without a figure window a click changes nothing.
+    a->subWindow()->close();
+    b->subWindow()->close();
+    settle(50);
+    const MapRectangle shared = Morvenland->sharedExtent;
+    QTest::mouseClick(overview->Map1, Qt::LeftButton, {}, QPoint(140, 140));
+    QVERIFY(Morvenland->sharedExtent == shared);
+}
+
+void TestMapWindows::overview_dragMovesTheSectionLive()
+{
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure();
+    place(overview->subWindow(), 0, 0);
+    place(a->subWindow(), 300, 0);
+    a->Map->setExtent(MapRectangle{30000, 50000, 8000, 8000});
+    a->Map->redraw();
+    a->fExtClick(); // a report, so that the overview's rectangle is a's section
+    a->Map->setExtent(MapRectangle{30000, 50000, 8000, 8000});
+    Morvenland->syncExt(a->Map->Extent());
+    settle(50);
+    const MapRectangle start = a->Map->Extent();
+    const double s = overview->Map1->Extent().width / overview->Map1->width();
+
+    // Grabbed off its centre, the rectangle moves by the distance dragged,
+    // and the window's section with it at every move.
+    const QPointF centre = overview->Map1->mapPointToPixel(start.left + start.width / 2, start.top - start.height / 2);
+    const QPoint grab = (centre + QPointF(3, 2)).toPoint();
+    QTest::mousePress(overview->Map1, Qt::LeftButton, {}, grab);
+    QVERIFY(sameExtent(a->Map->Extent(), start)); // pressing on the rectangle alone moves nothing
+    QTest::mouseMove(overview->Map1, grab + QPoint(10, 0));
+    const MapRectangle halfway = a->Map->Extent();
+    QVERIFY2(sameExtent(halfway, movedBy(start, 10 * s, 0), 1e-3), describe(halfway));
+    QVERIFY(Morvenland->sharedExtent == halfway);
+    QTest::mouseMove(overview->Map1, grab + QPoint(20, 15));
+    QTest::mouseRelease(overview->Map1, Qt::LeftButton, {}, grab + QPoint(20, 15));
+    const MapRectangle end = a->Map->Extent();
+    QVERIFY2(sameExtent(end, movedBy(start, 20 * s, -15 * s), 1e-3), describe(end));
+    QString error;
+    QCOMPARE(readFile(WorkingDir::path() + QStringLiteral("x.shp")),
+             ExtentFile::fromTemplate(WorkingDir::path() + QStringLiteral("mapextnt.shp"), end, &error));
+    // Moving without the button does nothing.
+    QTest::mouseMove(overview->Map1, grab + QPoint(60, 60));
+    QVERIFY(sameExtent(a->Map->Extent(), end));
 }
 
 QTEST_MAIN(TestMapWindows)

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace mapfixture;
@@ -124,7 +125,10 @@ private slots:
     void tools_toolbarAsDesigned();
     void tools_noToolDoesNothing();
     void tools_zoomIn();
+    void tools_zoomInClickWithoutDrag_data();
     void tools_zoomInClickWithoutDrag();
+    void cursor_positionAndLegendClass_data();
+    void cursor_positionAndLegendClass();
     void tools_zoomOut_data();
     void tools_zoomOut();
     void tools_pan();
@@ -706,22 +710,93 @@ void TestPictView::tools_zoomIn()
     QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
 }
 
+void TestPictView::tools_zoomInClickWithoutDrag_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<MapRectangle>("expected");
+    // Before: (20000, 40000, 8000 x 8000) on 512 pixels, 15.625 m a pixel.
+    // Zoomed in by two about the pressed point, which stays where it is.
+    QTest::newRow("click") << QPoint(384, 128) << QPoint(384, 128) << MapRectangle{23000, 39000, 4000, 4000};
+    QTest::newRow("click in the middle") << QPoint(256, 256) << QPoint(256, 256)
+                                         << MapRectangle{22000, 38000, 4000, 4000};
+    QTest::newRow("a jitter of two pixels") << QPoint(100, 100) << QPoint(102, 101)
+                                            << MapRectangle{20781.25, 39218.75, 4000, 4000};
+    // A band of four pixels is a rectangle: it is shown (fitted, centred).
+    QTest::newRow("band of 8 x 4 pixels") << QPoint(100, 100) << QPoint(108, 104)
+                                          << MapRectangle{21562.5, 38468.75, 125, 125};
+}
+
 void TestPictView::tools_zoomInClickWithoutDrag()
 {
-    // A click without dragging keeps the scale and centres on the click.
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(MapRectangle, expected);
     m_session->writeStandardFigure(QStringLiteral("532"));
     TPictView *view = openFigure(QStringLiteral("532"));
     useExactMap(view);
     view->Map->setExtent(MapRectangle{20000, 40000, 8000, 8000});
-    const MapRectangle before = view->Map->Extent();
     view->ZoomInBtn->setChecked(true);
-    afterPress([view]() { QTest::mouseRelease(view->Map, Qt::LeftButton, {}, QPoint(384, 128)); });
-    QTest::mousePress(view->Map, Qt::LeftButton, {}, QPoint(384, 128));
+    afterPress([view, release]() {
+        QTest::mouseMove(view->Map, release);
+        QTest::mouseRelease(view->Map, Qt::LeftButton, {}, release);
+    });
+    QTest::mousePress(view->Map, Qt::LeftButton, {}, press);
     const MapRectangle after = view->Map->Extent();
-    const double s = before.width / 512;
-    const MapRectangle expected{before.left + 128 * s, before.top + 128 * s, before.width, before.height};
     QVERIFY2(sameExtent(after, expected, 1e-3), describe(after));
     QVERIFY(Morvenland->sharedExtent == after);
+}
+
+void TestPictView::cursor_positionAndLegendClass_data()
+{
+    QTest::addColumn<MapRectangle>("extent");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("row");
+    // The figure covers the region with 40 x 30 cells of 1200 x 1600 m;
+    // cell (column, row) has class (column / 4 + row / 4) % 4.
+    const MapRectangle whole = region();
+    QTest::newRow("class 3, cell (9, 1)") << whole << QPoint(121, 25)
+                                          << QStringLiteral("Rechtswert 27344 m, Hochwert 61656 m\n0,8 bis 1,0 GV/ha")
+                                          << 2;
+    QTest::newRow("class 1, cell (0, 0)") << whole << QPoint(3, 3)
+                                          << QStringLiteral("Rechtswert 16281 m, Hochwert 63719 m\n0,0 bis 0,4 GV/ha")
+                                          << 0;
+    QTest::newRow("class 4, cell (12, 0)") << whole << QPoint(160, 8)
+                                           << QStringLiteral("Rechtswert 31000 m, Hochwert 63250 m\n\u00fcber 1,0 GV/ha")
+                                           << 3;
+    // Outside the figure: nothing.
+    QTest::newRow("beside the figure") << MapRectangle{0, 80000, 80000, 80000} << QPoint(10, 10) << QString() << -1;
+}
+
+void TestPictView::cursor_positionAndLegendClass()
+{
+    QFETCH(MapRectangle, extent);
+    QFETCH(QPoint, pixel);
+    QFETCH(QString, text);
+    QFETCH(int, row);
+    m_session->writeFigure(QStringLiteral("433"), true,
+                           QByteArray("1 230 230 160 0,0 bis 0,4 GV/ha\r\n2 40 140 40 0,4 bis 0,8 GV/ha\r\n"
+                                      "3 60 90 220 0,8 bis 1,0 GV/ha\r\n4 200 60 50 \xFC" "ber 1,0 GV/ha\r\n"),
+                           figureText(QStringLiteral("Abb. 4.3.3"), 30));
+    TPictView *view = openFigure(QStringLiteral("433"));
+    useExactMap(view);
+    view->Map->setExtent(extent);
+    view->Map->redraw();
+    QTest::mouseMove(view->Map, pixel);
+    QTRY_COMPARE(view->cursorText(), text);
+    QCOMPARE(view->highlightedLegendRow(), row);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(view->legtxt[size_t(i)]->font().bold(), i == row);
+    if (!text.isEmpty())
+        QTRY_COMPARE(QToolTip::text(), text);
+
+    // Leaving the map clears it.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->Map, &leave);
+    QCOMPARE(view->cursorText(), QString());
+    QCOMPARE(view->highlightedLegendRow(), -1);
+    QVERIFY(!view->legtxt[0]->font().bold() && !view->legtxt[2]->font().bold());
 }
 
 // Zoom out: the extent before the click, the click position, and the extent

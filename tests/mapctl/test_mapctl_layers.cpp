@@ -40,6 +40,10 @@ private slots:
     void visibilityChangedBeforeDrawIsHonoured();
     void painterOfEventDrawsOnMap();
     void toggledLayerComposesKeptPictures();
+    void mapDeletedByLayerHandler_data();
+    void mapDeletedByLayerHandler();
+    void toggledLayersLookLikeAFreshMap_data();
+    void toggledLayersLookLikeAFreshMap();
 
 private:
     ShapeLayer *square(const QString &name, int colour);
@@ -304,6 +308,106 @@ void TestMapctlLayers::toggledLayerComposesKeptPictures()
     map.setExtent(MapRectangle{-50, 100, 200, 200});
     map.redraw();
     QCOMPARE(mapctl::LayerRenderer::renderCount(), afterFirst + 4);
+}
+
+void TestMapctlLayers::mapDeletedByLayerHandler_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("toPicture");
+    QTest::newRow("before a layer, redraw") << true << false;
+    QTest::newRow("after a layer, redraw") << false << false;
+    QTest::newRow("after a layer, drawn onto a picture") << false << true;
+}
+
+void TestMapctlLayers::mapDeletedByLayerHandler()
+{
+    // A handler of the layer signals may close the window that holds the
+    // map: the drawing stops there and nothing of the map is touched again.
+    QFETCH(bool, before);
+    QFETCH(bool, toPicture);
+    QPointer<TMap> map = new TMap;
+    map->resize(50, 50);
+    map->Layers()->add(square("wld", kRed));
+    map->Layers()->add(square("sfl", kBlue));
+    int events = 0;
+    auto handler = [&](QObject *, qint16 index, qintptr) {
+        ++events;
+        if (index == 1)
+            delete map.data();
+    };
+    if (before)
+        connect(map.data(), &TMap::OnBeforeLayerDraw, this, handler);
+    else
+        connect(map.data(), &TMap::OnAfterLayerDraw, this, handler);
+    if (toPicture) {
+        QImage picture(100, 100, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&picture);
+        map->renderTo(p, QRectF(0, 0, 100, 100), 2.0);
+    } else {
+        map->redraw();
+    }
+    QVERIFY(map.isNull());
+    QCOMPARE(events, 1);
+}
+
+void TestMapctlLayers::toggledLayersLookLikeAFreshMap_data()
+{
+    // Layers bottom to top: 'b' a red square, 'm' a blue square over part
+    // of it, 't' a green line across both. Each letter switches that layer.
+    QTest::addColumn<QString>("switches");
+    QTest::newRow("middle on and off") << "mmmm";
+    QTest::newRow("top on and off") << "tttt";
+    QTest::newRow("middle, then top") << "mmtt";
+    QTest::newRow("alternating") << "mtmtbm";
+    QTest::newRow("bottom") << "bbmb";
+}
+
+void TestMapctlLayers::toggledLayersLookLikeAFreshMap()
+{
+    QFETCH(QString, switches);
+    Feature low, mid, line;
+    low.parts = {{QPointF(0, 0), QPointF(60, 0), QPointF(60, 60), QPointF(0, 60)}};
+    mid.parts = {{QPointF(30, 30), QPointF(90, 30), QPointF(90, 90), QPointF(30, 90)}};
+    line.parts = {{QPointF(0, 10), QPointF(100, 95)}};
+    QVERIFY(writeShapefile(m_dir.filePath("unten"), Geometry::Polygon, {}, {low}));
+    QVERIFY(writeShapefile(m_dir.filePath("mitte"), Geometry::Polygon, {}, {mid}));
+    QVERIFY(writeShapefile(m_dir.filePath("oben"), Geometry::Line, {}, {line}));
+    auto build = [&](TMap &map) {
+        map.resize(80, 80);
+        map.setExtent(MapRectangle{0, 100, 100, 100});
+        map.Layers()->add(square("unten", kRed));
+        map.Layers()->add(square("mitte", kBlue));
+        ShapeLayer *top = square("oben", 0x00ff00);
+        top->symbol().size = 3;
+        map.Layers()->add(top);
+    };
+    TMap map;
+    build(map);
+    map.redraw();
+    QHash<QChar, QString> names{{'b', "unten"}, {'m', "mitte"}, {'t', "oben"}};
+    QHash<QString, bool> on{{"unten", true}, {"mitte", true}, {"oben", true}};
+    for (int i = 0; i < switches.size(); ++i) {
+        const QString name = names.value(switches.at(i));
+        on[name] = !on[name];
+        map.Layers()->item(name)->setVisible(on[name]);
+        map.redraw();
+        TMap fresh;
+        build(fresh);
+        for (auto it = on.cbegin(); it != on.cend(); ++it)
+            fresh.Layers()->item(it.key())->setVisible(it.value());
+        fresh.redraw();
+        // Equal up to the rounding of composing in another order.
+        const QImage a = map.picture(), b = fresh.picture();
+        QCOMPARE(a.size(), b.size());
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                  qAbs(qBlue(p) - qBlue(q))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("after switch %1: %2").arg(i + 1).arg(worst)));
+    }
 }
 
 QTEST_MAIN(TestMapctlLayers)

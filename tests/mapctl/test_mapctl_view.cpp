@@ -3,6 +3,7 @@
 
 #include "MapFixtures.h"
 #include "ShapeLayer.h"
+#include "LayerRenderer.h"
 #include "TMap.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cmath>
@@ -62,6 +64,8 @@ private slots:
     void escapeCancelsRubberBand();
     void dragWithoutHeldButtonReturnsAtOnce();
     void dragPanMovesExtentAndDrawsOnce();
+    void wheelShowsKeptPictureAndSettlesOnce();
+    void wheelOffByDefault();
 };
 
 void TestMapctlView::extentSetAndRead_data()
@@ -416,6 +420,78 @@ void TestMapctlView::dragPanMovesExtentAndDrawsOnce()
     QCOMPARE(draws, 2);
     // Dragged 30 px right and 20 px down: the map moved 300 m west and 200 m north.
     QCOMPARE(map.Extent(), (MapRectangle{-300, 1200, 2000, 1000}));
+}
+
+void TestMapctlView::wheelShowsKeptPictureAndSettlesOnce()
+{
+    // A vertical line at x = 50 on a map of 100 x 100 units on 100 pixels.
+    QTemporaryDir dir;
+    Feature f;
+    f.parts = {{QPointF(50, 0), QPointF(50, 100)}};
+    QVERIFY(writeShapefile(dir.filePath("linie"), Geometry::Line, {}, {f}));
+    TMap map;
+    map.resize(100, 100);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    auto *layer = new ShapeLayer;
+    layer->setFile(dir.filePath("linie"));
+    layer->symbol().size = 1;
+    map.Layers()->add(layer);
+    map.setWheelZoom(true);
+    map.setMaximumExtent(MapRectangle{0, 100, 100, 100});
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    map.redraw();
+    int settled = 0;
+    connect(&map, &TMap::zoomSettled, this, [&]() { ++settled; });
+    const int drawnBefore = int(mapctl::LayerRenderer::renderCount());
+
+    // Two notches forward at pixel (25, 50): 1/1.5625 of the width, the
+    // map point (25, 50) stays under the cursor; the line moves from
+    // pixel 50 to 25 + 25 * 1.5625 = 64.
+    for (int i = 0; i < 2; ++i) {
+        QWheelEvent e(QPointF(25, 50), map.mapToGlobal(QPointF(25, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&map, &e);
+    }
+    const MapRectangle e = map.Extent();
+    QVERIFY(qAbs(e.width - 64.0) < 1e-9 && qAbs(e.left - 9.0) < 1e-9);
+    // Until it settles, frames show the kept picture scaled: no layer drawn.
+    const QImage frame = map.grab().toImage();
+    QCOMPARE(int(mapctl::LayerRenderer::renderCount()), drawnBefore);
+    QCOMPARE(settled, 0);
+    int darkest = 0;
+    for (int x = 1; x < 100; ++x)
+        if (qGray(frame.pixel(x, 50)) < qGray(frame.pixel(darkest, 50)))
+            darkest = x;
+    QVERIFY2(qAbs(darkest - 64) <= 1, qPrintable(QString::number(darkest)));
+
+    // Once settled: drawn anew, reported once, even when drawn in between.
+    map.redraw();
+    QTRY_COMPARE(settled, 1);
+    QTest::qWait(300);
+    QCOMPARE(settled, 1);
+    QVERIFY(int(mapctl::LayerRenderer::renderCount()) > drawnBefore);
+
+    // Zooming out stops at the maximum extent; a press ends a zoom at once.
+    QWheelEvent out(QPointF(90, 10), map.mapToGlobal(QPointF(90, 10)), QPoint(), QPoint(0, -1200), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &out);
+    QCOMPARE(map.Extent(), (MapRectangle{0, 100, 100, 100}));
+    sendMouse(&map, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(settled, 2);
+    sendMouse(&map, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::LeftButton, Qt::NoButton);
+}
+
+void TestMapctlView::wheelOffByDefault()
+{
+    TMap map;
+    map.resize(100, 100);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    QWheelEvent e(QPointF(25, 50), map.mapToGlobal(QPointF(25, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&map, &e);
+    QCOMPARE(map.Extent(), (MapRectangle{0, 100, 100, 100}));
+    QVERIFY(!e.isAccepted());
 }
 
 QTEST_MAIN(TestMapctlView)
