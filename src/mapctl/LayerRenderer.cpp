@@ -192,11 +192,12 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
     const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
                                (gt[0] - view.extent.left) / view.scale,
                                (view.extent.top - gt[3]) / view.scale);
-    p.save();
+    QPainter p(&picture);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(toPicture, true);
+    p.setTransform(toPicture);
     p.drawImage(source.topLeft(), level.rgba, source);
     return drawn.adjusted(-1, -1, 1, 1) & picture.rect();
+}
 
 // Draws a true-colour image smoothly through `p`, whose coordinates are the
 // view's device pixels (printer, PDF, SVG: the image keeps its own pixels).
@@ -233,7 +234,6 @@ void paintColour(const RasterData &data, const double gt[6], const MapView &view
     p.setTransform(toPicture, true);
     p.drawImage(source.topLeft(), level.rgba, source);
     p.restore();
-}
 }
 
 // Draws a classified image through a painter at the image's own resolution:
@@ -672,7 +672,8 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
             if (f.maxX < vl || f.minX > vr || f.maxY < vb || f.minY > vt)
                 continue;
             const bool clip = !clipper.inside(QRectF(QPointF(f.minX, f.minY), QPointF(f.maxX, f.maxY)));
-            bounds |= nearBoxOf(f).adjusted(-marginPx, -marginPx, marginPx, marginPx);
+            const QRectF box = nearBoxOf(f); // device pixels, near the picture
+            bounds |= box.adjusted(-marginPx, -marginPx, marginPx, marginPx);
             if (!polygons) {
                 for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
                     const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
