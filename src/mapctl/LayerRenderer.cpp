@@ -645,17 +645,14 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         auto stroke = [&](const std::vector<QPointF> &line, bool closed) {
             if (line.size() < 2 && !closed)
                 return;
-            if (thin || thick) {
-                if (thin)
-                    thinLines.polyline(line.data(), int(line.size()));
-                else
-                    thickLines.polyline(line.data(), int(line.size()));
-                if (closed && line.size() > 2 && line.front() != line.back()) {
-                    if (thin)
-                        thinLines.line(line.back(), line.front());
-                    else
-                        thickLines.segment(line.back(), line.front());
-                }
+            if (thick) {
+                thickLines.polyline(line.data(), int(line.size()), closed);
+                return;
+            }
+            if (thin) {
+                thinLines.polyline(line.data(), int(line.size()));
+                if (closed && line.size() > 2 && line.front() != line.back())
+                    thinLines.line(line.back(), line.front());
                 return;
             }
             p.setRenderHint(QPainter::Antialiasing);

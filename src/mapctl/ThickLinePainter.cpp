@@ -25,31 +25,43 @@ ThickLinePainter::ThickLinePainter(CoverageMask &mask, double width)
 {
 }
 
-void ThickLinePainter::polyline(const QPointF *points, int count)
+void ThickLinePainter::polyline(const QPointF *points, int count, bool closed)
 {
-    if (count == 1)
+    if (count <= 0)
+        return;
+    if (count == 1) {
         segment(points[0], points[0]);
-    if (m_radius > kNarrowRadius) {
-        for (int i = 1; i < count; ++i)
-            segment(points[i - 1], points[i]);
         return;
     }
-    // Narrow lines: bodies by spans, a round dot at every vertex for the
-    // ends and joins.
-    // Where the line turns by less than about 40 degrees, the bodies of the
-    // two segments meet closely enough without one.
+    // A closed line whose last point repeats the first has one vertex less.
+    if (closed && count > 2 && points[count - 1] == points[0])
+        --count;
+    closed = closed && count > 2;
+    if (m_radius > kNarrowRadius) {
+        for (int i = 1; i < count; ++i)
+            rounded(points[i - 1], points[i]);
+        if (closed)
+            rounded(points[count - 1], points[0]);
+        return;
+    }
+    // Narrow lines: bodies by spans, a round dot at the ends and where the
+    // line turns by more than about 40 degrees; at smaller turns the bodies
+    // of the two segments meet closely enough without one.
     for (int i = 1; i < count; ++i)
         body(points[i - 1], points[i]);
-    dot(points[0]);
-    for (int i = 1; i + 1 < count; ++i) {
-        const QPointF in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+    if (closed)
+        body(points[count - 1], points[0]);
+    auto sharp = [](QPointF a, QPointF b, QPointF c) {
+        const QPointF in = b - a, out = c - b;
         const double dot2 = in.x() * out.x() + in.y() * out.y();
         const double len2 = (in.x() * in.x() + in.y() * in.y()) * (out.x() * out.x() + out.y() * out.y());
-        if (dot2 <= 0.0 || dot2 * dot2 < 0.6 * len2)
+        return dot2 <= 0.0 || dot2 * dot2 < 0.6 * len2;
+    };
+    for (int i = 0; i < count; ++i) {
+        const bool end = !closed && (i == 0 || i == count - 1);
+        if (end || sharp(points[(i + count - 1) % count], points[i], points[(i + 1) % count]))
             dot(points[i]);
     }
-    if (count > 1)
-        dot(points[count - 1]);
 }
 
 void ThickLinePainter::segment(QPointF a, QPointF b)

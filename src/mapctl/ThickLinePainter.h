@@ -19,7 +19,8 @@ class ThickLinePainter
 public:
     ThickLinePainter(CoverageMask &mask, double width);
 
-    void polyline(const QPointF *points, int count);
+    // `closed`: the line runs back from its last point to its first.
+    void polyline(const QPointF *points, int count, bool closed = false);
     void segment(QPointF a, QPointF b);
 
     // Pixels visited by every painter of the process (for tests of bounded
