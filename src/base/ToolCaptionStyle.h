@@ -16,6 +16,10 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;
+    // The close box is drawn from the style's close icon, which stays an
+    // "X" at the lower height where some styles' drawn glyph does not.
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 
 private:
     ToolCaptionStyle();

@@ -163,6 +163,52 @@ private slots:
         QCOMPARE(window.Fenster->title(), QStringLiteral("Fenster"));
     }
 
+    // Alt+letter opens a menu and a letter chooses an item, while every
+    // caption stays as designed (no ampersand): the first free letter of
+    // the caption, a later word's first letter when that one is taken.
+    void menus_reachableByLetters_data()
+    {
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("itemKey");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Ausgabe, Drucken") << "A" << "Ausgabe1" << "R" << "Drucken1";
+        QTest::newRow("Auswahl") << "U" << "Gehezu1" << "" << "";
+        QTest::newRow("Karten, Ausschnitt synchron") << "K" << "Karten" << "S" << "sync";
+        QTest::newRow("Karten, Übersicht anzeigen") << "K" << "Karten" << "Ü" << "oView";
+        QTest::newRow("Fenster") << "F" << "Fenster" << "A" << "F_anordnen";
+        QTest::newRow("Hilfe") << "H" << "Hilfe1" << "" << "";
+    }
+    void menus_reachableByLetters()
+    {
+        QFETCH(QString, menuKey);
+        QFETCH(QString, menu);
+        QFETCH(QString, itemKey);
+        QFETCH(QString, item);
+        TMorvenland window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        auto *expected = window.menuBar()->findChild<QMenu *>(menu);
+        QVERIFY(expected);
+        // Screen readers get the caption as designed and the key beside it.
+        QVERIFY(!expected->title().contains(QLatin1Char('&')));
+        QCOMPARE(expected->menuAction()->shortcut(), QKeySequence(QStringLiteral("Alt+") + menuKey));
+
+        QTest::keyClick(&window, QKeySequence(QStringLiteral("Alt+") + menuKey)[0].key(), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(expected));
+        if (item.isEmpty()) {
+            QTest::keyClick(expected, Qt::Key_Escape);
+            return;
+        }
+        auto *action = window.findChild<QAction *>(item);
+        QVERIFY(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keyClicks(expected, itemKey);
+        QCOMPARE(triggered.count(), 1);
+        QTRY_VERIFY(!expected->isVisible());
+    }
+
     void fensterMenu_listsTheChildWindows()
     {
         TMorvenland window;
