@@ -242,6 +242,46 @@ private slots:
         QVERIFY(titleBarControl(figure, QStyle::SC_TitleBarMaxButton).isValid());
     }
 
+    // Every control that the Tab key reaches shows that it has the focus.
+    void focusVisible_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"browser", "diagram", "workbench", "overview", "figure", "info", "table"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void focusVisible()
+    {
+        QFETCH(QString, kind);
+        QMdiSubWindow *window = openKind(kind);
+        QVERIFY(window);
+        bringForward(window->widget());
+        // Each control as drawn without the focus.
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QHash<QWidget *, QImage> unfocused;
+        for (QWidget *control : window->widget()->findChildren<QWidget *>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(window) && control->isEnabled()
+                && !control->size().isEmpty())
+                unfocused.insert(control, control->grab().toImage());
+        }
+        // Then the Tab key goes round, as the user presses it.
+        QStringList unseen;
+        QSet<QWidget *> reached;
+        for (int press = 0; press < 2 * unfocused.size() + 2; ++press) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+            QWidget *control = QApplication::focusWidget();
+            if (!unfocused.contains(control) || reached.contains(control))
+                continue;
+            reached.insert(control);
+            if (control->grab().toImage() == unfocused.value(control))
+                unseen << control->objectName() + QLatin1Char(':') + QString::fromLatin1(control->metaObject()->className());
+        }
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(QStringLiteral(", "))));
+        // The Tab key reaches the window's controls (the overview has none).
+        if (kind != QLatin1String("overview"))
+            QVERIFY(!reached.isEmpty());
+    }
+
     // Ctrl+F6 goes through every child window and back to the first;
     // Ctrl+Shift+F6 goes the other way; Ctrl+Tab returns to the window
     // active before.
