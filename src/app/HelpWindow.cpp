@@ -3,7 +3,10 @@
 #include "HelpBrowser.h"
 #include "HelpTopics.h"
 
+#include <QAction>
 #include <QFileInfo>
+#include <QHelpContentItem>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
 #include <QHelpIndexWidget>
@@ -12,8 +15,10 @@
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 HelpWindow::HelpWindow(const QString &qchFile, QWidget *parent)
@@ -71,15 +76,46 @@ HelpWindow::HelpWindow(const QString &qchFile, QWidget *parent)
     m_tabs->addTab(index, QStringLiteral("Index"));
     m_tabs->addTab(searchPage, QStringLiteral("Suchen"));
 
+    // Back and forward, as in every help window: buttons and Alt+Left,
+    // Alt+Right anywhere in the window.
+    auto *navigation = new QToolBar(this);
+    navigation->setObjectName(QStringLiteral("HelpNavigation"));
+    navigation->setAccessibleName(QStringLiteral("Blättern"));
+    m_back = navigation->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Zurück"));
+    m_back->setObjectName(QStringLiteral("HelpBack"));
+    m_back->setShortcut(QKeySequence::Back);
+    m_back->setToolTip(QStringLiteral("Zurück zur vorigen Seite (Alt+Links)"));
+    m_back->setEnabled(false);
+    m_forward = navigation->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Vorwärts"));
+    m_forward->setObjectName(QStringLiteral("HelpForward"));
+    m_forward->setShortcut(QKeySequence::Forward);
+    m_forward->setToolTip(QStringLiteral("Vorwärts zur nächsten Seite (Alt+Rechts)"));
+    m_forward->setEnabled(false);
+    for (QAction *action : {m_back, m_forward})
+        action->setShortcutContext(Qt::WindowShortcut);
+    connect(m_back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(m_forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
+
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 3);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(navigation);
     layout->addWidget(splitter);
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::openUrl);
+    // A single click on an entry shows its page.
+    connect(contents, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (QHelpContentItem *item = m_engine->contentModel()->contentItemAt(index)) {
+            if (item->url().isValid())
+                openUrl(item->url());
+        }
+    });
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink &link, const QString &) { openUrl(link.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this,

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QHelpEngine;
 class QTabWidget;
 class QTemporaryDir;
@@ -32,6 +33,9 @@ public:
     QUrl currentPage() const;
     QTabWidget *finderTabs() const { return m_tabs; }
     QHelpEngine *engine() const { return m_engine; }
+    // Back and forward through the pages shown (also Alt+Left, Alt+Right).
+    QAction *backAction() const { return m_back; }
+    QAction *forwardAction() const { return m_forward; }
 
 private:
     void openUrl(const QUrl &url);
@@ -41,6 +45,8 @@ private:
     QHelpEngine *m_engine = nullptr;
     QTabWidget *m_tabs = nullptr;
     HelpBrowser *m_browser = nullptr;
+    QAction *m_back = nullptr;
+    QAction *m_forward = nullptr;
     QString m_namespace;
     bool m_usable = false;
     QString m_error;

@@ -1,8 +1,10 @@
 #include "TMorvenland.h"
 
+#include "ChildWindowKeys.h"
 #include "HelpTopics.h"
 #include "HelpWindow.h"
 #include "MainMenuTable.h"
+#include "MenuMnemonics.h"
 #include "Ownership.h"
 #include "WindowArrangement.h"
 #include "DataPaths.h"
@@ -28,9 +30,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QScreen>
+#include <QShortcut>
 
 #include <cmath>
 
@@ -70,6 +75,7 @@ TMorvenland::TMorvenland(QWidget *parent)
     m_workingDir = std::make_unique<WorkingDir>();
 
     buildMenus();
+    buildKeys();
     // The designed client area, 405 by 245 pixels below the menu bar.
     resize(405, 245 + menuBar()->sizeHint().height());
 
@@ -144,6 +150,30 @@ void TMorvenland::buildMenus()
     info1 = item("info1");
 
     connect(Fenster, &QMenu::aboutToShow, this, &TMorvenland::rebuildWindowMenu);
+}
+
+void TMorvenland::buildKeys()
+{
+    MenuMnemonics::install(menuBar());
+    ChildWindowKeys::install(this, m_mdi);
+    // F1 anywhere: the topic of the active window, as "Aktives Fenster";
+    // the topic finder with Shift+F1, or with F1 when no window is open.
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("HelpKey"));
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, &TMorvenland::helpKeyPressed);
+    auto *finder = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
+    finder->setObjectName(QStringLiteral("HelpFinderKey"));
+    finder->setContext(Qt::ApplicationShortcut);
+    connect(finder, &QShortcut::activated, this, &TMorvenland::HilfeThemen1Click);
+}
+
+void TMorvenland::helpKeyPressed()
+{
+    if (childWindows().isEmpty())
+        HilfeThemen1Click();
+    else
+        AktivesFenster1Click();
 }
 
 void TMorvenland::rebuildWindowMenu()
@@ -289,8 +319,20 @@ void TMorvenland::syncExt(const MapRectangle &extent)
 void TMorvenland::Druckereinrichten1Click()
 {
     if (!PrinterSetupDialog1) {
-        PrinterSetupDialog1 = new QPageSetupDialog(m_printer.get(), this);
+        // The print dialog in set-up use: the printer, and through its
+        // properties paper and orientation. Its OK stores the choice on the
+        // printer that the map windows print on; nothing is printed here.
+        PrinterSetupDialog1 = new QPrintDialog(m_printer.get(), this);
         PrinterSetupDialog1->setObjectName(QStringLiteral("PrinterSetupDialog1"));
+        PrinterSetupDialog1->setWindowTitle(QStringLiteral("Drucker einrichten"));
+        PrinterSetupDialog1->setOptions(QAbstractPrintDialog::PrintToFile
+                                        | QAbstractPrintDialog::PrintShowPageSize);
+        if (auto *buttons = PrinterSetupDialog1->findChild<QDialogButtonBox *>()) {
+            for (QAbstractButton *button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->setText(QStringLiteral("OK"));
+            }
+        }
     }
     PrinterSetupDialog1->exec();
 }

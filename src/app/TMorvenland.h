@@ -11,7 +11,7 @@ class QAction;
 class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
-class QPageSetupDialog;
+class QPrintDialog;
 class QPrinter;
 class TMap;
 class WorkingDir;
@@ -43,13 +43,14 @@ public:
     // Extent hub: every map window reports its extent here.
     void syncExt(const MapRectangle &extent) override;
 
-    // The printer that "Drucker einrichten..." sets up; map windows print on it.
+    // The printer that "Drucker einrichten..." sets up (printer, paper and
+    // orientation); map windows print on it.
     QPrinter *printer() const { return m_printer.get(); }
     // The help file set at creation: gelvo.qch beside the program.
     QString helpFile() const { return m_helpFile; }
 
     // --- components --------------------------------------------------------
-    QPageSetupDialog *PrinterSetupDialog1 = nullptr; // made on first use
+    QPrintDialog *PrinterSetupDialog1 = nullptr; // made on first use; sets up, prints nothing
     TMap *Map1 = nullptr; // never shown, no layers: supplies the first sharedExtent
 
     // --- menu items (members named as the menu design) -------------------
@@ -101,6 +102,8 @@ private:
     void FormCreate();
     void FormClose();
     void buildMenus();
+    void buildKeys();
+    void helpKeyPressed();
     void rebuildWindowMenu();
 
     QMdiArea *m_mdi = nullptr;

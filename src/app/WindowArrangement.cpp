@@ -3,7 +3,6 @@
 #include "TMorvenland.h"
 
 #include <QMdiArea>
-#include <QEvent>
 #include <QMdiSubWindow>
 
 namespace {
@@ -33,8 +32,8 @@ const Pass kPasses[] = {
 constexpr int kPassCount = int(sizeof(kPasses) / sizeof(kPasses[0]));
 constexpr int kMapPassesStart = 5;
 
-// A minimised window keeps its icon where it is and takes the new position
-// when it is restored.
+// A minimised or maximised window keeps its state and takes the new position
+// when it is restored to its normal state.
 class RestorePosition : public QObject
 {
 public:
@@ -45,22 +44,15 @@ public:
         , m_position(position)
     {
         setObjectName(QLatin1String(kName));
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Events also come while the window is being destroyed: look at the
-        // event before looking at the window.
-        if (event->type() != QEvent::WindowStateChange || watched != parent())
-            return false;
-        auto *window = static_cast<QMdiSubWindow *>(watched);
-        if (!window->isMinimized()) {
-            if (!window->isMaximized())
-                window->move(m_position);
-            deleteLater();
-        }
-        return false;
+        // The signal comes after the sub-window has put back its earlier
+        // geometry, which would undo a move made any sooner.
+        connect(window, &QMdiSubWindow::windowStateChanged, this,
+                [this, window](Qt::WindowStates, Qt::WindowStates state) {
+                    if (state & (Qt::WindowMinimized | Qt::WindowMaximized))
+                        return;
+                    window->move(m_position);
+                    deleteLater();
+                });
     }
 
 private:
@@ -69,17 +61,15 @@ private:
 
 void moveWindow(QMdiSubWindow *window, const QPoint &position)
 {
-    if (!window->isMinimized()) {
+    if (!window->isMinimized() && !window->isMaximized()) {
         window->move(position);
         return;
     }
     // A later arrangement replaces an earlier pending position.
     const auto pending = window->findChildren<QObject *>(QLatin1String(RestorePosition::kName),
                                                          Qt::FindDirectChildrenOnly);
-    for (QObject *old : pending) {
-        window->removeEventFilter(old);
+    for (QObject *old : pending)
         delete old;
-    }
     new RestorePosition(window, position);
 }
 
@@ -96,6 +86,24 @@ void activate(TMorvenland &main, QMdiSubWindow *window)
     main.mdiArea()->setActiveSubWindow(window);
     window->raise();
 }
+
+// While the commands activate windows one after the other, a maximised
+// window does not hand its state on to the window activated after it.
+class KeepWindowStates
+{
+public:
+    explicit KeepWindowStates(QMdiArea *area)
+        : m_area(area)
+        , m_wasSet(area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation))
+    {
+        m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    }
+    ~KeepWindowStates() { m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, m_wasSet); }
+
+private:
+    QMdiArea *m_area;
+    bool m_wasSet;
+};
 
 void runPass(TMorvenland &main, const Pass &pass, int n)
 {
@@ -139,6 +147,7 @@ void WindowArrangement::arrangeAll(TMorvenland &main)
     if (n == 0)
         return;
     backToOrigin(main);
+    const KeepWindowStates keep(main.mdiArea());
     for (int i = 0; i < kPassCount; ++i)
         runPass(main, kPasses[i], n);
 }
@@ -149,6 +158,7 @@ void WindowArrangement::arrangeMaps(TMorvenland &main)
     if (n == 0)
         return;
     backToOrigin(main);
+    const KeepWindowStates keep(main.mdiArea());
     for (int i = kMapPassesStart; i < kPassCount; ++i)
         runPass(main, kPasses[i], n);
 }

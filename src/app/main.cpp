@@ -1,6 +1,4 @@
-#include "Emblem.h"
-#include "Fonts.h"
-#include "GdalSupport.h"
+#include "ApplicationSetup.h"
 #include "TGUI_open.h"
 #include "TInfo.h"
 #include "TAuswDlg.h"
@@ -15,28 +13,12 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     // 1. The application and its title.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Gelvo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Gelvo"));
-    QApplication::setWindowIcon(QIcon(Emblem::pixmap()));
-    // Lets the desktop match the windows with the installed desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.morvenland.Gelvo"));
-    Fonts::installSubstitutions();
-    // GDAL reads local data files only, in the formats of the data set.
-    mapctl::initGdal();
-    // Qt's own dialogs (printer set-up, printing) speak German like the rest.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    ApplicationSetup::configure();
 
     // 2. The main window. Its creation sets up the working directory and
     //    stages the base layers; then it shows itself, maximised. The program

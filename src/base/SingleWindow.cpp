@@ -1,5 +1,6 @@
 #include "SingleWindow.h"
 
+#include "ChildFrame.h"
 #include "Workspace.h"
 
 #include <QGuiApplication>
@@ -51,9 +52,7 @@ QMdiSubWindow *showCentred(QWidget *form, bool resizable)
         return nullptr;
     }
     QMdiSubWindow *window = workspace->addChild(form);
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::Tool | Qt::CustomizeWindowHint
-                            | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    window->setWindowFlags(flags);
+    ChildFrame::useToolFrame(window);
     window->setOption(QMdiSubWindow::RubberBandResize, false);
     const QSize outer = window->sizeHint();
     if (resizable)

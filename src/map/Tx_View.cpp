@@ -1,5 +1,6 @@
 #include "Tx_View.h"
 
+#include "ChildFrame.h"
 #include "ExtentFile.h"
 #include "Fonts.h"
 #include "MapErrors.h"
@@ -75,9 +76,8 @@ Tx_View::Tx_View()
 
     m_subWindow = MapChildWindow::attach(this, nullptr, [this]() { FormActivate(); });
     if (m_subWindow) {
-        // A tool window: a title and a close box.
-        m_subWindow->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                    | Qt::WindowCloseButtonHint);
+        // A tool window: a low title and a close box.
+        ChildFrame::useToolFrame(m_subWindow);
         m_subWindow->adjustSize();
     }
     FormCreate();

@@ -1,6 +1,7 @@
 #include "TStruktogramm.h"
 
 #include "ChildActivation.h"
+#include "ChildFrame.h"
 #include "ClickArea.h"
 #include "DiagramPicture.h"
 #include "DiagramTable.h"
@@ -118,8 +119,9 @@ void TStruktogramm::closeEvent(QCloseEvent *event)
 void TStruktogramm::ItemClick(QObject *Sender)
 {
     const DiagramTable::Area *area = Sender ? DiagramTable::area(Sender->objectName()) : nullptr;
-    if (QMdiSubWindow *window = Workspace::subWindowOf(this))
-        window->lower();
+    // Behind the others, which take the activation: a click on the diagram
+    // brings it forward again.
+    ChildFrame::sendBehind(this);
     if (!area)
         return;
     for (const QString &key : area->figureKeys) {

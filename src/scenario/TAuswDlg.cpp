@@ -71,6 +71,7 @@ TAuswDlg::TAuswDlg(QWidget *parent)
     RadioButton2->setChecked(true);
 
     OK = DialogParts::button(this, "OK", QStringLiteral("OK"), QRect(100, 136, 61, 25));
+    OK->setDefault(true); // Enter confirms
     Abbr = DialogParts::button(this, "Abbr", QStringLiteral("Abbrechen"), QRect(167, 136, 61, 25));
     OK->setFont(DialogParts::controlFont());
     Abbr->setFont(DialogParts::controlFont());

@@ -63,6 +63,7 @@ TfDlg::TfDlg(QWidget *parent)
     Button1 = DialogParts::button(GroupBox1, "Button1", QStringLiteral("Karte"), QRect(242, 145, 66, 22));
     Abbr = DialogParts::button(this, "Abbr", QStringLiteral("Abbrechen"), QRect(346, 129, 61, 25));
     OK = DialogParts::button(this, "OK", QStringLiteral("OK"), QRect(346, 162, 61, 25));
+    OK->setDefault(true); // Enter confirms
 
     connect(MaskEdit1, &QLineEdit::textChanged, this, &TfDlg::MaskEdit1Change);
     connect(MaskEdit1, &ClickEdit::clicked, this, &TfDlg::MaskEdit1Click);

@@ -107,6 +107,7 @@ TpDlg::TpDlg(QWidget *parent)
     MaskEdit12 = edit("MaskEdit12");
 
     OK = DialogParts::button(this, "OK", QStringLiteral("OK"), QRect(253, 315, 61, 26));
+    OK->setDefault(true); // Enter confirms
     Abbr = DialogParts::button(this, "Abbr", QStringLiteral("Abbrechen"), QRect(320, 315, 61, 26));
 
     connect(Edit1, &QLineEdit::textChanged, this, &TpDlg::Edit1Change);

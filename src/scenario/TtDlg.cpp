@@ -36,6 +36,7 @@ TtDlg::TtDlg(QWidget *parent)
 
     Abbr = DialogParts::button(this, "Abbr", QStringLiteral("Abbrechen"), QRect(264, 44, 61, 25));
     OK = DialogParts::button(this, "OK", QStringLiteral("OK"), QRect(264, 77, 61, 25));
+    OK->setDefault(true); // Enter confirms
 
     connect(MaskEdit1, &QLineEdit::textChanged, this, &TtDlg::MaskEdit1Change);
     connect(MaskEdit1, &ClickEdit::clicked, this, &TtDlg::MaskEdit1Click);

@@ -1,7 +1,10 @@
 // The real main window: its design, its menus, the cascade origin and the
 // handlers of "Ausgabe", "Info" and the background click.
 
+#include "ApplicationSetup.h"
+#include "HelpWindow.h"
 #include "ShellFixture.h"
+#include "TGUI_open.h"
 #include "TInfo.h"
 #include "TMap.h"
 #include "TMorvenland.h"
@@ -11,14 +14,36 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageSetupDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <qpa/qplatformwindow.h>
 
 using namespace shellfixture;
+
+namespace {
+
+// The title that a desktop platform (X11, Wayland, Windows) hands to the
+// window system for a window: the platform plugins build it with this
+// function from the window's own title.
+class PlatformTitle : public QPlatformWindow
+{
+public:
+    static QString of(const QWidget *widget)
+    {
+        const QWindow *window = widget->windowHandle();
+        return window ? formatWindowTitle(window->title(), QStringLiteral(" \u2014 ")) : QStringLiteral("<no window>");
+    }
+};
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -138,6 +163,52 @@ private slots:
         QCOMPARE(window.Fenster->title(), QStringLiteral("Fenster"));
     }
 
+    // Alt+letter opens a menu and a letter chooses an item, while every
+    // caption stays as designed (no ampersand): the first free letter of
+    // the caption, a later word's first letter when that one is taken.
+    void menus_reachableByLetters_data()
+    {
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("itemKey");
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Ausgabe, Drucken") << "A" << "Ausgabe1" << "R" << "Drucken1";
+        QTest::newRow("Auswahl") << "U" << "Gehezu1" << "" << "";
+        QTest::newRow("Karten, Ausschnitt synchron") << "K" << "Karten" << "S" << "sync";
+        QTest::newRow("Karten, Übersicht anzeigen") << "K" << "Karten" << "Ü" << "oView";
+        QTest::newRow("Fenster") << "F" << "Fenster" << "A" << "F_anordnen";
+        QTest::newRow("Hilfe") << "H" << "Hilfe1" << "" << "";
+    }
+    void menus_reachableByLetters()
+    {
+        QFETCH(QString, menuKey);
+        QFETCH(QString, menu);
+        QFETCH(QString, itemKey);
+        QFETCH(QString, item);
+        TMorvenland window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        auto *expected = window.menuBar()->findChild<QMenu *>(menu);
+        QVERIFY(expected);
+        // Screen readers get the caption as designed and the key beside it.
+        QVERIFY(!expected->title().contains(QLatin1Char('&')));
+        QCOMPARE(expected->menuAction()->shortcut(), QKeySequence(QStringLiteral("Alt+") + menuKey));
+
+        QTest::keyClick(&window, QKeySequence(QStringLiteral("Alt+") + menuKey)[0].key(), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(expected));
+        if (item.isEmpty()) {
+            QTest::keyClick(expected, Qt::Key_Escape);
+            return;
+        }
+        auto *action = window.findChild<QAction *>(item);
+        QVERIFY(action);
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keyClicks(expected, itemKey);
+        QCOMPARE(triggered.count(), 1);
+        QTRY_VERIFY(!expected->isVisible());
+    }
+
     void fensterMenu_listsTheChildWindows()
     {
         TMorvenland window;
@@ -182,23 +253,103 @@ private slots:
         QCOMPARE(messages.texts(), QStringList());
     }
 
+    // "Drucker einrichten...": the print dialog in set-up use. The user picks
+    // the printer and, under its properties, paper and orientation; OK keeps
+    // them on the printer the map windows print on, and nothing is printed.
     void druckerEinrichten_setsUpTheKeptPrinter()
     {
         TMorvenland window;
         window.show();
         QVERIFY(window.printer());
+        QCOMPARE(window.printer()->pageLayout().orientation(), QPageLayout::Portrait);
+        const QString output = m_session->baseDir() + QStringLiteral("ausgabe.pdf");
+        QStringList printers;
+        QString acceptText;
         QPointer<QWidget> shown;
-        for (int round = 0; round < 2; ++round) {
-            answerNextModal([&shown](QWidget *modal) {
-                shown = modal;
-                static_cast<QDialog *>(modal)->reject();
+        bool propertiesShown = false;
+        answerNextModal([&](QWidget *modal) {
+            shown = modal;
+            auto *choice = modal->findChild<QComboBox *>(QStringLiteral("printers"));
+            QVERIFY(choice);
+            for (int i = 0; i < choice->count(); ++i)
+                printers << choice->itemText(i);
+            auto *buttons = modal->findChild<QDialogButtonBox *>();
+            QVERIFY(buttons);
+            for (QAbstractButton *button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    acceptText = button->text();
+            }
+            if (auto *file = modal->findChild<QLineEdit *>(QStringLiteral("filename")))
+                file->setText(output);
+            // Paper and orientation lie under "Eigenschaften".
+            answerNextModal([&propertiesShown](QWidget *properties) {
+                auto *landscape = properties->findChild<QRadioButton *>(QStringLiteral("landscape"));
+                QVERIFY(landscape);
+                // Chosen by keyboard: the radio button takes the focus and the
+                // space bar.
+                landscape->setFocus();
+                QTest::keyClick(landscape, Qt::Key_Space);
+                propertiesShown = landscape->isChecked();
+                QTest::keyClick(properties, Qt::Key_Return);
             });
-            window.Druckereinrichten1->trigger();
-            QVERIFY(shown);
-        }
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        window.Druckereinrichten1->trigger();
+
+        QVERIFY(shown);
         QCOMPARE(shown.data(), static_cast<QWidget *>(window.PrinterSetupDialog1));
+        QVERIFY(qobject_cast<QPrintDialog *>(shown.data()));
         QCOMPARE(shown->objectName(), QStringLiteral("PrinterSetupDialog1"));
         QCOMPARE(window.PrinterSetupDialog1->printer(), window.printer());
+        // A printer to choose (printing to a PDF file works without any).
+        QVERIFY(!printers.isEmpty());
+        QCOMPARE(acceptText, QStringLiteral("OK"));
+        QVERIFY(propertiesShown);
+        QCOMPARE(window.PrinterSetupDialog1->result(), int(QDialog::Accepted));
+        QCOMPARE(window.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+        QVERIFY(!QFileInfo::exists(output));
+
+        // Shown again, the same dialog; cancelling keeps the choice.
+        answerNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+        window.Druckereinrichten1->trigger();
+        QCOMPARE(window.printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    }
+
+    // The titles as the window system gets them are the windows' captions,
+    // with no application name appended.
+    void titles_asTheWindowSystemGetsThem()
+    {
+        ApplicationSetup::configure();
+        auto *window = new TMorvenland;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->windowHandle()->title(), QStringLiteral("Vantora"));
+        QCOMPARE(PlatformTitle::of(window), QStringLiteral("Vantora"));
+
+        QStringList dialogs;
+        TInfo about;
+        Info = &about;
+        answerNextModal([&dialogs](QWidget *modal) {
+            dialogs << PlatformTitle::of(modal);
+            static_cast<QDialog *>(modal)->reject();
+        });
+        window->info1->trigger();
+        Info = nullptr;
+        answerNextModal([&dialogs](QWidget *modal) {
+            dialogs << PlatformTitle::of(modal);
+            static_cast<QDialog *>(modal)->reject();
+        });
+        TGUI_open::showNew();
+        QCOMPARE(dialogs, QStringList({"Info", "Sie können wählen ... !"}));
+
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QCOMPARE(PlatformTitle::of(&help), help.windowTitle());
+        QVERIFY(!help.windowTitle().endsWith(QStringLiteral("Gelvo")));
+        window->close();
     }
 
     void info_showsTheAboutBoxCreatedAtStartEachTime()

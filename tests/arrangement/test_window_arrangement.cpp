@@ -1,4 +1,7 @@
+#include "../map/MapFixture.h"
 #include "TMorvenland.h"
+#include "TPictView.h"
+#include "TStruktogramm.h"
 #include "TestSupport.h"
 #include "WindowArrangement.h"
 
@@ -9,13 +12,15 @@
 #include <QMenu>
 #include <QtTest>
 
-// Child windows stand in for the real ones: arrangement only looks at the
-// caption, the position and the activation order.
+// Most child windows stand in for the real ones: arrangement only looks at
+// the caption, the position, the window state and the activation order. The
+// window-state cases use a real figure window and the real diagram.
 class TestWindowArrangement : public QObject
 {
     Q_OBJECT
 
 private:
+    std::unique_ptr<mapfixture::Session> m_data;
     std::unique_ptr<TMorvenland> m_main;
     QPoint m_origin;
 
@@ -62,6 +67,14 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // Base layers and one figure for the real windows.
+        m_data = std::make_unique<mapfixture::Session>(false);
+        m_data->writeStandardFigure(QStringLiteral("5211"));
+    }
+    void cleanupTestCase() { m_data.reset(); }
+
     void init()
     {
         m_main = std::make_unique<TMorvenland>();
@@ -77,7 +90,11 @@ private slots:
         m_origin = QPoint(100, 50);
     }
 
-    void cleanup() { m_main.reset(); }
+    void cleanup()
+    {
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     void mapsRecascadedInTheirOrder()
     {
@@ -201,6 +218,92 @@ private slots:
         a->showNormal();
         QVERIFY(!a->isMinimized());
         QTRY_COMPARE(a->pos(), m_origin);
+    }
+
+    // Each command with a real figure window and the real diagram in each
+    // window state: the state stays; a moved window takes its new place at
+    // once when normal, else when it is restored.
+    void windowStatesAreKept_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("state");
+        const int normal = Qt::WindowNoState;
+        const int minimised = Qt::WindowMinimized;
+        const int maximised = Qt::WindowMaximized;
+        for (const char *command : {"Karten", "Fenster"}) {
+            for (const char *window : {"figure", "diagram"}) {
+                for (int state : {normal, minimised, maximised}) {
+                    const char *stateName = state == normal ? "normal" : state == minimised ? "minimised" : "maximised";
+                    QTest::addRow("%s, %s %s", command, window, stateName)
+                        << QString::fromLatin1(command) << QString::fromLatin1(window) << state;
+                }
+            }
+        }
+    }
+    void windowStatesAreKept()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        QFETCH(int, state);
+        // The real windows, behind a stand-in figure and the overview.
+        m_main->Struktogramm1Click();
+        QMdiSubWindow *diagram = TMorvenland::subWindowOf(Struktogramm);
+        QVERIFY(diagram);
+        m_main->nextMapLeft = m_origin.x();
+        m_main->nextMapTop = m_origin.y();
+        TPictView *figureForm = TPictView::open(nullptr, QStringLiteral("5211"));
+        QMdiSubWindow *figure = TMorvenland::subWindowOf(figureForm);
+        QVERIFY(figure);
+        QCOMPARE(figure->windowTitle().left(3), QStringLiteral("Abb"));
+        QMdiSubWindow *other = openFigure(QStringLiteral("Abb. CD.4.1.2"));
+        QMdiSubWindow *overview = open(QStringLiteral("Übersicht"), QPoint(300, 200));
+        QCOMPARE(m_main->mapCount, quint16(2));
+
+        QMdiSubWindow *target = window == QLatin1String("figure") ? figure : diagram;
+        figure->move(500, 400);
+        diagram->move(40, 30);
+        const QPoint diagramPlace = diagram->pos();
+        // A maximised window is the active one (activating another would
+        // hand the state on); a minimised one lies behind the active one.
+        m_main->mdiArea()->setActiveSubWindow(other);
+        if (state == Qt::WindowMinimized) {
+            target->showMinimized();
+            m_main->mdiArea()->setActiveSubWindow(other);
+        } else if (state == Qt::WindowMaximized) {
+            target->showMaximized();
+        }
+        const Qt::WindowStates before = target->windowState() & ~Qt::WindowActive;
+
+        if (command == QLatin1String("Karten"))
+            m_main->K_anordnenClick();
+        else
+            m_main->F_anordnenClick();
+
+        // Every window keeps its state.
+        QCOMPARE(target->windowState() & ~Qt::WindowActive, before);
+        for (QMdiSubWindow *w : {figure, diagram, other, overview}) {
+            if (w != target)
+                QVERIFY2(!w->isMinimized() && !w->isMaximized(), qPrintable(w->windowTitle()));
+        }
+        // The figures re-cascaded from the back: the rearmost at the origin.
+        // A maximised figure is the active one, in front.
+        const bool figureInFront = target == figure && state == Qt::WindowMaximized;
+        const QPoint figurePlace = figureInFront ? m_origin + QPoint(30, 30) : m_origin;
+        QCOMPARE(other->pos(), figureInFront ? m_origin : m_origin + QPoint(30, 30));
+        if (state == Qt::WindowNoState || target != figure)
+            QCOMPARE(figure->pos(), figurePlace);
+        if (command == QLatin1String("Fenster"))
+            QCOMPARE(overview->pos(), QPoint(0, 0));
+
+        target->showNormal();
+        QVERIFY(!target->isMinimized() && !target->isMaximized());
+        if (target == figure)
+            QTRY_COMPARE(figure->pos(), figurePlace);
+        else
+            QTRY_COMPARE(diagram->pos(), diagramPlace);
+        // The restored window lies inside the workspace.
+        QVERIFY(m_main->mdiArea()->viewport()->rect().contains(QRect(target->pos(), QSize(1, 1))));
     }
 
     void noChildNothingHappens()

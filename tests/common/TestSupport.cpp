@@ -8,6 +8,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
+#include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -122,4 +126,49 @@ QString builtProgramDir()
 #else
     return DataPaths::programDir();
 #endif
+}
+
+namespace {
+
+QStyleOptionTitleBar titleBarOption(const QMdiSubWindow *window)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = window->windowFlags();
+    option.titleBarState = window->windowState();
+    const bool border = !window->style()->styleHint(QStyle::SH_TitleBar_NoBorder, &option, window);
+    const int frame = border ? 4 : 0;
+    int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, window);
+    if (border)
+        height += window->isMinimized() ? 8 : 4;
+    height -= window->isMinimized() ? 2 * frame : frame;
+    option.rect = QRect(frame, frame, window->width() - 2 * frame, height);
+    return option;
+}
+
+} // namespace
+
+QRect titleBarControl(const QMdiSubWindow *window, QStyle::SubControl control)
+{
+    const QStyleOptionTitleBar option = titleBarOption(window);
+    return window->style()->subControlRect(QStyle::CC_TitleBar, &option, control, window);
+}
+
+int titleBarHeight(const QMdiSubWindow *window)
+{
+    return titleBarOption(window).rect.height();
+}
+
+void clickTitleBar(QMdiSubWindow *window, QStyle::SubControl control)
+{
+    const QRect rect = titleBarControl(window, control);
+    if (!rect.isValid()) {
+        qWarning("%s: no such control in the title bar", qPrintable(window->windowTitle()));
+        return;
+    }
+    QWidget *top = window->window();
+    const QPoint at = window->mapTo(top, rect.center());
+    QTest::mouseMove(top->windowHandle(), at);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
 }

@@ -3,9 +3,11 @@
 #include "Messages.h"
 
 #include <QStringList>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <functional>
 
+class QMdiSubWindow;
 class QWidget;
 
 // Records every message the program shows instead of opening a box.
@@ -51,3 +53,14 @@ bool copyTree(const QString &from, const QString &to);
 
 // The build's folder of the program, its data set and help.
 QString builtProgramDir();
+
+// A control of a child window's title bar (close box, label...), found through
+// the window's style with the title bar's style option built as the
+// sub-window builds it; in the sub-window's coordinates, invalid when the
+// title bar has no such control.
+QRect titleBarControl(const QMdiSubWindow *window, QStyle::SubControl control);
+// The height of the title bar that the style gives the window.
+int titleBarHeight(const QMdiSubWindow *window);
+// A click on that control through the window system, as the user's: the
+// pointer moves there, then presses and releases the left button.
+void clickTitleBar(QMdiSubWindow *window, QStyle::SubControl control);

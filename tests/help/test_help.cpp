@@ -1,12 +1,21 @@
+#include "ApplicationSetup.h"
 #include "HelpTopics.h"
 #include "HelpWindow.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QFile>
+#include <QHelpContentItem>
+#include <QHelpContentWidget>
+#include <QHelpSearchQueryWidget>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 class TestHelp : public QObject
@@ -71,6 +80,68 @@ private slots:
         QTRY_VERIFY(help.engine()->indexModel()->rowCount() > 0);
         QVERIFY(!help.windowFlags().testFlag(Qt::SubWindow));
         QVERIFY(help.isWindow());
+    }
+
+    // The search page speaks German, as the rest of the window.
+    void searchInGerman()
+    {
+        ApplicationSetup::configure();
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        help.showFinder();
+        auto *query = help.findChild<QHelpSearchQueryWidget *>();
+        QVERIFY(query);
+        QStringList texts;
+        for (QPushButton *button : query->findChildren<QPushButton *>())
+            texts << button->text();
+        QVERIFY2(texts.contains(QStringLiteral("Suche")) || texts.contains(QStringLiteral("Suchen")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.contains(QStringLiteral("Search")));
+    }
+
+    // A single click on a contents entry shows its page; back and forward
+    // go through the pages shown, by button and by Alt+Left, Alt+Right.
+    void contentsClickAndHistory()
+    {
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        help.showFinder();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QApplication::setActiveWindow(&help);
+        auto *contents = qobject_cast<QHelpContentWidget *>(help.finderTabs()->widget(0));
+        QVERIFY(contents);
+        QTRY_VERIFY(help.engine()->contentModel()->rowCount() > 0);
+        contents->expandAll();
+        const QString first = help.currentPage().fileName();
+        QVERIFY(!help.backAction()->isEnabled());
+
+        // The first two entries with a page other than the one shown.
+        QList<QModelIndex> entries;
+        for (QModelIndex index = contents->model()->index(0, 0); index.isValid(); index = contents->indexBelow(index)) {
+            QHelpContentItem *item = help.engine()->contentModel()->contentItemAt(index);
+            if (item && item->url().fileName() != first && entries.size() < 2)
+                entries << index;
+        }
+        QCOMPARE(entries.size(), 2);
+        QStringList pages;
+        for (const QModelIndex &index : entries) {
+            pages << help.engine()->contentModel()->contentItemAt(index)->url().fileName();
+            QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualRect(index).center());
+            QCOMPARE(help.currentPage().fileName(), pages.last());
+        }
+        QVERIFY(pages.at(0) != pages.at(1));
+
+        // Back by the button, then by Alt+Left; forward by Alt+Right.
+        auto *backButton = qobject_cast<QToolButton *>(
+            help.findChild<QToolBar *>(QStringLiteral("HelpNavigation"))->widgetForAction(help.backAction()));
+        QVERIFY(backButton);
+        QVERIFY(!backButton->toolTip().isEmpty());
+        QTest::mouseClick(backButton, Qt::LeftButton);
+        QCOMPARE(help.currentPage().fileName(), pages.at(0));
+        QTest::keyClick(contents, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(help.currentPage().fileName(), first);
+        QVERIFY(!help.backAction()->isEnabled());
+        QTest::keyClick(contents, Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(help.currentPage().fileName(), pages.at(0));
+        QVERIFY(help.forwardAction()->isEnabled());
     }
 
     void missingOrBrokenFile_data()

@@ -110,6 +110,38 @@ private slots:
         closeHelp();
     }
 
+    // F1 anywhere does what "Aktives Fenster" does; with no child window,
+    // and with Shift+F1 always, it shows the topic finder.
+    void f1Key_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("finder");
+        QTest::newRow("figure active") << QStringLiteral("Abb. CD.5.3.2") << 0 << QStringLiteral("kartenfenster.html") << false;
+        QTest::newRow("browser active") << QStringLiteral("Buchinhalt") << 0 << QStringLiteral("buchinhalt.html") << false;
+        QTest::newRow("economic table active") << QStringLiteral("Ökonomie, Ausgangszustand") << 0 << QString() << false;
+        QTest::newRow("no child window") << QString() << 0 << QStringLiteral("einfuehrung.html") << true;
+        QTest::newRow("Shift+F1, figure active") << QStringLiteral("Abb. CD.5.3.2") << int(Qt::ShiftModifier)
+                                                 << QStringLiteral("einfuehrung.html") << true;
+    }
+    void f1Key()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, modifiers);
+        QFETCH(QString, page);
+        QFETCH(bool, finder);
+        QApplication::setActiveWindow(m_main.get());
+        QWidget *target = m_main.get();
+        if (!caption.isEmpty())
+            target = open(caption)->widget();
+        QTest::keyClick(target, Qt::Key_F1, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(currentPage(), page);
+        if (finder)
+            QCOMPARE(visibleHelp()->finderTabs()->currentIndex(), 0);
+        closeHelp();
+    }
+
     void helpIsNotAChildWindow()
     {
         open(QStringLiteral("Abb. CD.5.3.2"));

@@ -255,6 +255,47 @@ private slots:
         QCOMPARE(figureWindows().size(), 0);
     }
 
+    // Sent behind by a black label, the diagram hands the activation to the
+    // window now in front; a click on its picture or its title bar makes it
+    // the active, front-most window again.
+    void blackLabel_handsActivationOn_data()
+    {
+        QTest::addColumn<QString>("clickOn");
+        QTest::newRow("picture") << QStringLiteral("picture");
+        QTest::newRow("title bar") << QStringLiteral("title bar");
+    }
+    void blackLabel_handsActivationOn()
+    {
+        QFETCH(QString, clickOn);
+        Morvenland->Buchinhalt1Click();
+        QMdiSubWindow *browser = TMorvenland::subWindowOf(Buchinhalt);
+        TStruktogramm *diagram = openDiagram();
+        QMdiSubWindow *window = TMorvenland::subWindowOf(diagram);
+        // Side by side, so that the user can reach both.
+        window->move(0, 0);
+        browser->move(window->frameGeometry().right() + 10, 0);
+        QCOMPARE(Morvenland->activeChild(), window);
+
+        // "Kosten / Erlöse" is black.
+        QWidget *top = Morvenland;
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, diagram->mapTo(top, diagram->lw1->geometry().center()));
+        QCOMPARE(figureWindows().size(), 0);
+        QCOMPARE(Morvenland->mdiArea()->subWindowList(QMdiArea::StackingOrder).first(), window);
+        QVERIFY(Morvenland->activeChild() != window);
+        QCOMPARE(Morvenland->activeChild(), browser);
+
+        if (clickOn == QLatin1String("picture")) {
+            const QPoint empty(20, 20);
+            QCOMPARE(diagram->childAt(empty), static_cast<QWidget *>(diagram->backimage));
+            QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, diagram->mapTo(top, empty));
+        } else {
+            clickTitleBar(window, QStyle::SC_TitleBarLabel);
+        }
+        QCOMPARE(Morvenland->activeChild(), window);
+        QCOMPARE(Morvenland->mdiArea()->subWindowList(QMdiArea::StackingOrder).last(), window);
+        QCOMPARE(figureWindows().size(), 0);
+    }
+
     void bodenabtrag_opensFourWindowsInACascade()
     {
         TStruktogramm *diagram = openDiagram();

@@ -188,6 +188,40 @@ private slots:
         QVERIFY(open.isVisible());
     }
 
+    // The preset and local-area dialogs confirm with Enter, wherever the
+    // focus stands: OK is their default button.
+    void presetDialogs_enterConfirms_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const char *name : {"pDlg", "fDlg", "tDlg", "AuswDlg"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void presetDialogs_enterConfirms()
+    {
+        QFETCH(QString, dialog);
+        std::unique_ptr<QDialog> form;
+        if (dialog == QLatin1String("pDlg"))
+            form = std::make_unique<TpDlg>(m_env->main);
+        else if (dialog == QLatin1String("fDlg"))
+            form = std::make_unique<TfDlg>(m_env->main);
+        else if (dialog == QLatin1String("tDlg"))
+            form = std::make_unique<TtDlg>(m_env->main);
+        else
+            form = std::make_unique<TAuswDlg>(m_env->main);
+        auto *ok = form->findChild<QPushButton *>(QStringLiteral("OK"));
+        QVERIFY(ok);
+        QVERIFY(ok->isDefault());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The area dialog wants a share first: a click into its field.
+        if (auto *area = qobject_cast<TfDlg *>(form.get()))
+            QTest::mouseClick(area->MaskEdit1, Qt::LeftButton);
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QVERIFY(!form->isVisible());
+    }
+
     // The workbench makes a new dialog for every New and Open, so each
     // starts as designed; the reference names the newest.
     void freshInstanceEachTime()
