@@ -1,8 +1,9 @@
 // Every designed text of the fixed-size windows shows whole in the fonts that
 // stand in for the design's Windows fonts: the text of each label, button,
 // radio button, check box and frame is compared with the room its rectangle
-// gives it.
+// gives it, and the name on the logo with the part of the logo that is seen.
 #include "Fonts.h"
+#include "NavigationArt.h"
 #include "TAuswDlg.h"
 #include "TBuchinhalt.h"
 #include "TErgInfo.h"
@@ -57,6 +58,21 @@ QString cutText(QWidget *widget)
             return {};
         return QStringLiteral("\"%1\" needs %2 x %3 of %4 x %5")
             .arg(label->text()).arg(needed).arg(metrics.height()).arg(room.width()).arg(room.height());
+    }
+    if (auto *logo = qobject_cast<LogoView *>(widget)) {
+        // The logo may reach past the window's edge; its name stays in sight.
+        const QRectF area = logo->nameArea();
+        const QRectF seen = QRectF(logo->rect()) & QRectF(QRect(logo->mapFrom(logo->parentWidget(), QPoint(0, 0)),
+                                                               logo->parentWidget()->size()));
+        const QFont font = NavigationArt::logoNameFont(area);
+        const QFontMetricsF logoMetrics(font);
+        const qreal needed = logoMetrics.horizontalAdvance(NavigationArt::logoName());
+        if (seen.contains(area) && needed <= area.width() && logoMetrics.height() <= area.height()
+            && font.pixelSize() >= 9)
+            return {};
+        return QStringLiteral("logo name needs %1 x %2 at %3 px in %4,%5 %6 x %7 of the seen %8 x %9")
+            .arg(needed).arg(logoMetrics.height()).arg(font.pixelSize()).arg(area.x()).arg(area.y())
+            .arg(area.width()).arg(area.height()).arg(seen.width()).arg(seen.height());
     }
     if (auto *box = qobject_cast<QGroupBox *>(widget)) {
         if (box->title().isEmpty())
@@ -139,7 +155,7 @@ private slots:
             if (!widget->isVisibleTo(window.get()))
                 continue;
             if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget)
-                && !qobject_cast<QGroupBox *>(widget))
+                && !qobject_cast<QGroupBox *>(widget) && !qobject_cast<LogoView *>(widget))
                 continue;
             ++checked;
             const QString problem = cutText(widget);
