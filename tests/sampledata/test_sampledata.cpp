@@ -675,6 +675,30 @@ void TestSampleData::workbenchPicture()
     QCOMPARE(image.size(), QSize(1024, 744));
     QCOMPARE(image.format(), QImage::Format_Indexed8);
     QVERIFY(image.colorCount() <= 256);
+
+    // The workbench shows the top left 792 x 540 pixels: everything painted
+    // lies there, the rest is one bare colour.
+    const QRect shown(0, 0, 792, 540);
+    const QRgb bare = image.pixel(1023, 743);
+    int painted = 0;
+    QPoint first;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!shown.contains(x, y) && image.pixel(x, y) != bare) {
+                if (painted++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(painted == 0, qPrintable(QStringLiteral("%1 pixels painted outside the shown part, the first at %2, %3")
+                                          .arg(painted).arg(first.x()).arg(first.y())));
+    // The shown part ends with the application's status bar, whose texts
+    // (the scenario, the sample data note) are seen.
+    int ink = 0;
+    for (int y = 520; y < 538; ++y)
+        for (int x = 4; x < 788; ++x)
+            ink += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+    QVERIFY2(ink > 200, qPrintable(QStringLiteral("only %1 text pixels in the status bar").arg(ink)));
 }
 
 void TestSampleData::workbenchTitlesLieUnderTheirClickAreas_data()
