@@ -14,6 +14,13 @@ void report(const QString &germanMessage)
     if (germanMessage.isEmpty() || reported.contains(germanMessage))
         return;
     reported.insert(germanMessage);
+    reportForWindow(germanMessage);
+}
+
+void reportForWindow(const QString &germanMessage)
+{
+    if (germanMessage.isEmpty())
+        return;
     QTimer::singleShot(0, QCoreApplication::instance(),
                        [germanMessage]() { Messages::error(germanMessage); });
 }

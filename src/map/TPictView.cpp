@@ -158,7 +158,7 @@ void TPictView::buildForm()
     connect(Map, &TMap::OnAfterLayerDraw, this, &TPictView::MapAfterLayerDraw);
     connect(Map, &TMap::MouseDown, this, &TPictView::MapMouseDown);
     connect(Map, &TMap::MouseUp, this, &TPictView::MapMouseUp);
-    connect(Map, &TMap::loadError, this, &MapErrors::report);
+    connect(Map, &TMap::loadError, this, &TPictView::reportLoadError);
     // The wheel zooms whatever tool is chosen; keys work once the map has
     // the focus; pointing shows what lies under the cursor.
     Map->setWheelZoom(true);
@@ -433,6 +433,22 @@ void TPictView::setUpOverlays()
 
 // ============================================================== loading
 
+// The figure's image is this window's own: a broken one is reported by every
+// window that opens it. The base layers are shared by all maps and reported
+// once per run.
+void TPictView::reportLoadError(const QString &germanMessage)
+{
+    MapLayers *layers = Map->Layers();
+    for (int i = 0; i < layers->Count(); ++i) {
+        const MapLayer *layer = layers->at(i);
+        if (layer->kind() == MapLayer::Kind::Image && layer->errorText() == germanMessage) {
+            MapErrors::reportForWindow(germanMessage);
+            return;
+        }
+    }
+    MapErrors::report(germanMessage);
+}
+
 void TPictView::LoadFigure(const QString &key)
 {
     const QString base = QStringLiteral("data/tifs/abb") + key;
@@ -540,20 +556,24 @@ void TPictView::DrawGren() { applySwitch(cbGren, "gre"); }
 void TPictView::DrawFlue() { applySwitch(cbFlue, "gew"); }
 void TPictView::DrawStra() { applySwitch(cbStra, "str"); }
 
+// Either place-name layer may be missing (no working directory, say); the
+// other one still follows the zoom.
 void TPictView::DrawOrte()
 {
     MapLayers *layers = Map->Layers();
     MapLayer *gre = layers->item(QStringLiteral("gre"));
     MapLayer *ort1 = layers->item(QStringLiteral("ort1"));
     MapLayer *ort2 = layers->item(QStringLiteral("ort2"));
-    if (!gre || !ort1 || !ort2)
+    if (ort1)
+        ort1->setVisible(false);
+    if (ort2)
+        ort2->setVisible(false);
+    if (!gre)
         return;
     const MapRectangle region = gre->Extent();
-    ort1->setVisible(false);
-    ort2->setVisible(false);
     const MapRectangle current = Map->Extent();
     MapLayer *candidate = region.width * 0.5 < current.width ? ort1 : ort2;
-    if (cbOrte->isChecked())
+    if (candidate && cbOrte->isChecked())
         candidate->setVisible(true);
 }
 

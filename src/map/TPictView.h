@@ -160,6 +160,7 @@ private:
     void setUpOverlays();
     void giveUpPlace();
     void applySwitch(OverlayCheckBox *box, const char *layerName);
+    void reportLoadError(const QString &germanMessage);
     OverlayCheckBox *switchByName(const char *name) const;
     MapRectangle regionExtent() const;
     void reportExtent();

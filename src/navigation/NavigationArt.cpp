@@ -254,7 +254,25 @@ QIcon NavigationArt::buttonIcon(ButtonGlyph glyph)
     return iconFrom(QSize(32, 32), paintButton, static_cast<int>(glyph));
 }
 
-void NavigationArt::paintLogo(QPainter &painter, const QRectF &target)
+QString NavigationArt::logoName()
+{
+    return QStringLiteral("Vantora");
+}
+
+QFont NavigationArt::logoNameFont(const QRectF &nameArea)
+{
+    QFont font = Fonts::design(QStringLiteral("Times New Roman"), 34, true);
+    font.setItalic(true);
+    for (int size = 34; size > 6; --size) {
+        font.setPixelSize(size);
+        const QFontMetricsF metrics(font);
+        if (metrics.horizontalAdvance(logoName()) <= nameArea.width() && metrics.height() <= nameArea.height())
+            break;
+    }
+    return font;
+}
+
+void NavigationArt::paintLogo(QPainter &painter, const QRectF &target, const QRectF &nameArea)
 {
     // Designed on a 285 x 162 frame: a landscape of fields, hills and a river
     // under the name of the study.
@@ -315,11 +333,21 @@ void NavigationArt::paintLogo(QPainter &painter, const QRectF &target)
         painter.drawLine(QPointF(10, 10 + i * 15), QPointF(70, 10 + i * 15));
     }
 
-    QFont font = Fonts::design(QStringLiteral("Times New Roman"), 34, true);
-    font.setItalic(true);
-    painter.setFont(font);
-    painter.setPen(QColor(255, 255, 255));
-    painter.drawText(QRectF(80, 8, 200, 44), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Vantora"));
+    painter.restore();
+
+    // The name, unscaled, with a dark edge so that it reads on sky and land.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath name;
+    const QFont font = logoNameFont(nameArea);
+    const QFontMetricsF metrics(font);
+    const qreal x = nameArea.left() + (nameArea.width() - metrics.horizontalAdvance(logoName())) / 2;
+    const qreal y = nameArea.top() + (nameArea.height() - metrics.height()) / 2 + metrics.ascent();
+    name.addText(QPointF(x, y), font, logoName());
+    painter.setPen(QPen(QColor(60, 20, 0), 2.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(name);
+    painter.fillPath(name, QColor(255, 255, 255));
     painter.restore();
 }
 
@@ -328,8 +356,23 @@ LogoView::LogoView(QWidget *parent)
 {
 }
 
+QRectF LogoView::nameArea() const
+{
+    // The design frame is 285 x 162: the name goes right of the emblem
+    // (x 10 to 70, y 10 to 70) where that is seen, else below it.
+    QRectF seen(rect());
+    if (const QWidget *parent = parentWidget())
+        seen &= QRectF(QRect(mapFrom(parent, QPoint(0, 0)), parent->size()));
+    const qreal sx = width() / 285.0;
+    const qreal sy = height() / 162.0;
+    const QRectF beside(QPointF(76 * sx, 8 * sy), QPointF(seen.right() - 4 * sx, 56 * sy));
+    if (beside.width() >= 150 * sx)
+        return beside;
+    return QRectF(QPointF(seen.left() + 2, 72 * sy), QPointF(seen.right() - 2, 100 * sy));
+}
+
 void LogoView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    NavigationArt::paintLogo(painter, QRectF(rect()));
+    NavigationArt::paintLogo(painter, QRectF(rect()), nameArea());
 }

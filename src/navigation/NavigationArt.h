@@ -30,8 +30,13 @@ public:
     enum class ButtonGlyph { FigureText, Collapse, Level1, Level2, Level3 };
     static QIcon buttonIcon(ButtonGlyph glyph);
 
-    // The program's logo, drawn into `target`.
-    static void paintLogo(QPainter &painter, const QRectF &target);
+    // The program's logo, drawn into `target`. The study's name is written
+    // into `nameArea` (a part of `target` that is seen) in logoNameFont().
+    static void paintLogo(QPainter &painter, const QRectF &target, const QRectF &nameArea);
+    // The name written on the logo, and the largest font up to the design's
+    // in which it fits `nameArea`.
+    static QString logoName();
+    static QFont logoNameFont(const QRectF &nameArea);
 
 private:
     using PaintFunction = void (*)(QPainter &, int);
@@ -39,13 +44,18 @@ private:
     static QIcon iconFrom(const QSize &size, PaintFunction paint, int arg);
 };
 
-// A picture control that shows the logo stretched over its whole area.
+// A picture control that shows the logo stretched over its whole area. A
+// logo that reaches past its window's edge keeps its name in the part that
+// is seen.
 class LogoView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit LogoView(QWidget *parent = nullptr);
+
+    // Where the name is written, in the control's coordinates.
+    QRectF nameArea() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

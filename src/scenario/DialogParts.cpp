@@ -16,7 +16,11 @@ QFont formFont()
 
 QFont controlFont()
 {
-    return Fonts::design(QStringLiteral("Arial Narrow"), 12);
+    // A narrow face where one is installed; otherwise the stand-in is drawn
+    // condensed, so that the designed captions keep their designed room.
+    QFont font = Fonts::design(QStringLiteral("Arial Narrow"), 12);
+    font.setStretch(QFont::Condensed);
+    return font;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)

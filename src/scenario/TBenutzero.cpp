@@ -250,7 +250,14 @@ bool TBenutzero::loadPicture(const char *name)
     const QString path = DataPaths::resolve(programDir, QString::fromLatin1(kSzenGuiFolder) + QString::fromLatin1(name));
     QPixmap picture;
     if (!QFileInfo(path).isFile() || !picture.load(path)) {
-        Messages::error(QStringLiteral("Das Bild „%1“ kann nicht geöffnet werden.").arg(QDir::toNativeSeparators(path)));
+        // Activation and deactivation load pictures all the time: each file
+        // is reported once per window, and the last good picture stays.
+        // Names below the program's directory match in any letter case.
+        const QString reported = path.toCaseFolded();
+        if (!m_reportedPictures.contains(reported)) {
+            m_reportedPictures.insert(reported);
+            Messages::error(QStringLiteral("Das Bild „%1“ kann nicht geöffnet werden.").arg(QDir::toNativeSeparators(path)));
+        }
         return false;
     }
     Image1->setPicture(picture, path);
@@ -294,24 +301,33 @@ void TBenutzero::VorgaBtnClick()
 
 // ============================================================== New and Open
 
-bool TBenutzero::openScenario(bool open)
+// Shows a fresh dialog modally and frees it afterwards. While it shows, the
+// program-wide reference names it; then the reference names again what it
+// named before.
+template<class Dialog>
+bool TBenutzero::runDialog(Dialog *&reference)
 {
     Workspace *workspace = Workspace::current();
+    QPointer<Dialog> previous(reference);
+    QPointer<Dialog> dialog(new Dialog(workspace ? workspace->hostWidget() : nullptr));
+    reference = dialog;
+    const bool confirmed = dialog->exec() == QDialog::Accepted;
+    if (reference == dialog)
+        reference = previous;
+    delete dialog;
+    return confirmed;
+}
+
+bool TBenutzero::openScenario(bool open)
+{
     programDir = DataPaths::programDir();
     QPointer<TBenutzero> self(this);
-    QDialog *dialog = nullptr;
-    if (open) {
-        oeffdlg = new Toeffdlg(workspace ? workspace->hostWidget() : nullptr);
-        dialog = oeffdlg;
-    } else {
-        NeuDlg = new TNeuDlg(workspace ? workspace->hostWidget() : nullptr);
-        dialog = NeuDlg;
-    }
-    const bool confirmed = dialog->exec() == QDialog::Accepted;
+    const bool confirmed = open ? runDialog(oeffdlg) : runDialog(NeuDlg);
     if (!self)
         return false;
+    // A cancelled dialog leaves the scenario as it was, and so its picture.
     if (!confirmed)
-        return loadPicture(kCancelledPicture);
+        return loadPicture(scenarioPictures(scenarioType).active);
     if (!loadPicture(scenarioPictures(scenarioType).confirmed))
         return false;
     StatQuoBtn->setEnabled(true);
@@ -461,14 +477,13 @@ void TBenutzero::ErgBtnClick()
     const int column = scenarioColumn(scenarioType);
     if (column < 0)
         return;
-    // The results a type does not offer are greyed out, and the info window
-    // says why; a type that offers everything leaves the items as they are.
+    // Each item shows whether the current type offers it, whatever an earlier
+    // run of another type left; the info window says why some are greyed out.
     bool someNotOffered = false;
     for (int i = 0; i < kResultCellCount; ++i) {
-        if (!kResultCells[i].byType[column].offered) {
-            findChild<QAction *>(QString::fromLatin1(kResultCells[i].item))->setEnabled(false);
-            someNotOffered = true;
-        }
+        const bool offered = kResultCells[i].byType[column].offered;
+        findChild<QAction *>(QString::fromLatin1(kResultCells[i].item))->setEnabled(offered);
+        someNotOffered = someNotOffered || !offered;
     }
     if (someNotOffered)
         ErgInfo = TErgInfo::create();

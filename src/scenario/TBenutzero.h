@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class ChildActivation;
@@ -146,6 +147,7 @@ private:
     void buildControls();
     void FormCreate();
     bool openScenario(bool open);
+    template<class Dialog> bool runDialog(Dialog *&reference);
     bool loadPicture(const char *name);
     void release();
     void runCalculation();
@@ -155,6 +157,8 @@ private:
     void openTarget(const ScenarioTarget &target, bool resultTable);
 
     ChildActivation *m_activation = nullptr;
+    // Picture files already reported as unreadable by this window.
+    QSet<QString> m_reportedPictures;
 };
 
 // The program-wide reference to the workbench; there is at most one.

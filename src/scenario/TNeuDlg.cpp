@@ -39,9 +39,7 @@ TNeuDlg::TNeuDlg(QWidget *parent)
         return button;
     };
     RadioButton1 = radio("RadioButton1", QStringLiteral("Preise / Kosten"), QRect(13, 86, 113, 17));
-    // Wider than designed, so that the long caption shows whole in the
-    // condensed font that stands in for "Arial Narrow".
-    RadioButton2 = radio("RadioButton2", QStringLiteral("Biotopflächenentwicklung"), QRect(13, 112, 154, 17));
+    RadioButton2 = radio("RadioButton2", QStringLiteral("Biotopflächenentwicklung"), QRect(13, 112, 140, 17));
     RadioButton3 = radio("RadioButton3", QStringLiteral("Mulchsaat"), QRect(13, 138, 113, 17));
     RadioButton1->setChecked(true);
 

@@ -38,7 +38,7 @@ std::string programDirectoryText(const std::string &programFile)
 {
     const std::string::size_type cut = programFile.find_last_of("\\/");
     if (cut == std::string::npos)
-        return std::string(); // a bare file name: the current directory
+        return std::string(); // a bare file name: no folder to take the files from
     std::string directory = programFile.substr(0, cut);
     // "D:" alone would mean the current directory of drive D, not its root.
     if (directory.size() == 2 && directory[1] == ':')
@@ -70,8 +70,16 @@ int run(SetupPlatform &platform)
         platform.showError(applicationTitle, platform.lastErrorReport());
         return 1;
     }
-    const Paths p = paths(systemDirectoryText(reported),
-                          programDirectoryText(platform.programFile()));
+    // Every file comes from beside the program, found by its full name; never
+    // from whatever folder happens to be the current one.
+    std::string programFile;
+    const bool programFileRead = platform.programFile(programFile);
+    const std::string programDirectory = programFileRead ? programDirectoryText(programFile) : std::string();
+    if (programDirectory.empty()) {
+        platform.showError(applicationTitle, platform.lastErrorReport());
+        return 1;
+    }
+    const Paths p = paths(systemDirectoryText(reported), programDirectory);
 
     if (platform.copyFile(p.librarySource, p.libraryTarget)
         && platform.copyFile(p.controlSource, p.controlTarget)) {

@@ -35,13 +35,15 @@ struct Paths
 std::string systemDirectoryText(const std::string &reported);
 
 // The directory of the program file "D:\cd\setup.exe" as "D:\cd\"; of a
-// program in a drive root "D:\setup.exe" as "D:\".
+// program in a drive root "D:\setup.exe" as "D:\". Empty for a name without
+// any folder.
 std::string programDirectoryText(const std::string &programFile);
 
 Paths paths(const std::string &systemDirectory, const std::string &programDirectory);
 
 // One run. Returns the process exit code: 0, or 1 when the system directory
-// could not be read (reported, nothing copied or started).
+// or the program's own file name could not be read (reported, nothing copied
+// or started).
 int run(SetupPlatform &platform);
 
 } // namespace Setup

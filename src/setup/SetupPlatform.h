@@ -14,8 +14,9 @@ public:
     // then tells why.
     virtual bool systemDirectory(std::string &directory) = 0;
 
-    // The full file name of the running setup program.
-    virtual std::string programFile() = 0;
+    // The full file name of the running setup program. Returns false when it
+    // cannot be read or is too long; lastErrorReport() then tells why.
+    virtual bool programFile(std::string &file) = 0;
 
     // Copies `from` to `to`, replacing an existing `to`. Returns whether the
     // copy succeeded.

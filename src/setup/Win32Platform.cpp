@@ -43,18 +43,22 @@ bool Win32Platform::systemDirectory(std::string &directory)
     return true;
 }
 
-std::string Win32Platform::programFile()
+bool Win32Platform::programFile(std::string &file)
 {
     // Long paths are allowed: grow the buffer until the name fits.
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
         if (length == 0)
-            return std::string();
-        if (length < buffer.size())
-            return utf8(buffer.data(), length);
-        if (buffer.size() >= 32768)
-            return std::string();
+            return false;
+        if (length < buffer.size()) {
+            file = utf8(buffer.data(), length);
+            return true;
+        }
+        if (buffer.size() >= 32768) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
         buffer.resize(buffer.size() * 2);
     }
 }

@@ -7,7 +7,7 @@ class Win32Platform : public SetupPlatform
 {
 public:
     bool systemDirectory(std::string &directory) override;
-    std::string programFile() override;
+    bool programFile(std::string &file) override;
     bool copyFile(const std::string &from, const std::string &to) override;
     void shellOpen(const std::string &file, const std::string &parameters,
                    const std::string &workingDirectory) override;

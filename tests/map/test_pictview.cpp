@@ -117,6 +117,10 @@ private slots:
     void overlays_keyboardTickLeavesMap();
     void overlays_placeNamesByZoom_data();
     void overlays_placeNamesByZoom();
+    void overlays_placeNamesWithOneLayer_data();
+    void overlays_placeNamesWithOneLayer();
+    void image_brokenReportedPerWindow_data();
+    void image_brokenReportedPerWindow();
     void overlays_saveAndApplyAcrossWindows();
     void overlays_applyBeforeAnySave();
     void overlays_missingFileReportedOnce();
@@ -573,6 +577,107 @@ void TestPictView::overlays_placeNamesByZoom()
     view->Map->redraw();
     QCOMPARE(view->Map->Layers()->item(QStringLiteral("ort1"))->visible(), shown == QLatin1String("ort1"));
     QCOMPARE(view->Map->Layers()->item(QStringLiteral("ort2"))->visible(), shown == QLatin1String("ort2"));
+}
+
+void TestPictView::overlays_placeNamesWithOneLayer_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("shown"); // the layer that is there
+    QTest::newRow("no ort2, whole region") << "ort2" << kRegionWidth << true;
+    QTest::newRow("no ort2, a quarter") << "ort2" << kRegionWidth / 4 << false;
+    QTest::newRow("no ort1, whole region") << "ort1" << kRegionWidth << false;
+    QTest::newRow("no ort1, a quarter") << "ort1" << kRegionWidth / 4 << true;
+}
+
+// Each place-name layer follows the zoom on its own when the other one is
+// not among the map's layers.
+void TestPictView::overlays_placeNamesWithOneLayer()
+{
+    QFETCH(QString, missing);
+    QFETCH(double, width);
+    QFETCH(bool, shown);
+
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    MapLayers *layers = view->Map->Layers();
+    for (int i = 0; i < layers->Count(); ++i) {
+        if (layers->at(i)->name() == missing) {
+            layers->Remove(i);
+            break;
+        }
+    }
+    QVERIFY(!layers->item(missing));
+    const QString other = missing == QLatin1String("ort1") ? QStringLiteral("ort2") : QStringLiteral("ort1");
+    MapLayer *remaining = layers->item(other);
+    QVERIFY(remaining);
+    remaining->setVisible(!shown);
+    view->cbOrte->setChecked(true);
+    const MapRectangle r = region();
+    const double cx = r.left + r.width / 2;
+    const double cy = r.top - r.height / 2;
+    view->Map->setExtent(MapRectangle{cx - width / 2, cy + width / 2, width, width});
+    view->Map->redraw();
+    QCOMPARE(remaining->visible(), shown);
+    // Unticked, nothing shows.
+    view->cbOrte->setChecked(false);
+    view->Map->redraw();
+    QVERIFY(!remaining->visible());
+}
+
+void TestPictView::image_brokenReportedPerWindow_data()
+{
+    QTest::addColumn<QByteArray>("broken");
+    QTest::newRow("not an image") << QByteArray("kaputt");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("cut TIFF header") << QByteArray("II*\0\x08\0\0\0", 8);
+}
+
+// A figure image that cannot be read is reported by every window that opens
+// it, once: not again at each paint, and again when the file breaks anew
+// after it was mended.
+void TestPictView::image_brokenReportedPerWindow()
+{
+    QFETCH(QByteArray, broken);
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    const QString tif = QStringLiteral("data/tifs/abb532.tif");
+    const QByteArray good = [this, &tif]() {
+        QFile f(m_session->programDir() + tif);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!good.isEmpty());
+    QVERIFY(m_session->program.write(tif, broken));
+
+    const auto brokenMessages = [this]() {
+        return m_messages->texts().filter(QStringLiteral("abb532")).size();
+    };
+    TPictView *first = openFigure(QStringLiteral("532"));
+    QTRY_COMPARE(brokenMessages(), 1);
+    for (int i = 0; i < 3; ++i) {
+        first->Map->redraw();
+        first->subWindow()->repaint();
+    }
+    QTest::qWait(20);
+    QCOMPARE(brokenMessages(), 1);
+
+    // Closed and opened again: the new window says so too.
+    first->subWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TPictView *second = openFigure(QStringLiteral("532"));
+    QTRY_COMPARE(brokenMessages(), 2);
+    second->subWindow()->close();
+
+    // Mended, the figure opens without a word; broken again, it is reported.
+    QVERIFY(m_session->program.write(tif, good));
+    openFigure(QStringLiteral("532"));
+    QTest::qWait(20);
+    QCOMPARE(brokenMessages(), 2);
+    QTest::qWait(20); // a new modification time
+    QVERIFY(m_session->program.write(tif, broken + QByteArray("!")));
+    openFigure(QStringLiteral("532"));
+    QTRY_COMPARE(brokenMessages(), 3);
+    QCOMPARE(m_messages->kinds().first(), Messages::Kind::Error);
 }
 
 void TestPictView::overlays_saveAndApplyAcrossWindows()

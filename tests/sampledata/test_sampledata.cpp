@@ -4,11 +4,14 @@
 // read with the program's own readers.
 #include "BookContents.h"
 #include "DataPaths.h"
+#include "Fonts.h"
 #include "DiagramTable.h"
 #include "FigureCatalog.h"
 #include "FigureText.h"
 #include "LegendFile.h"
 #include "RtfReader.h"
+#include "TPictView.h"
+#include "TestSupport.h"
 #include "WorkbenchTables.h"
 
 #include <QDirIterator>
@@ -18,7 +21,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QtEndian>
@@ -176,6 +182,8 @@ private slots:
     void legend();
     void figureText_data();
     void figureText();
+    void figureTitleFitsItsPanel_data();
+    void figureTitleFitsItsPanel();
 
     void baseLayer_data();
     void baseLayer();
@@ -210,6 +218,7 @@ private:
 void TestSampleData::initTestCase()
 {
     GDALAllRegister();
+    Fonts::installSubstitutions();
     QVERIFY(m_first.isValid() && m_second.isValid());
     m_data = m_first.path() + QStringLiteral("/data/");
     const ProcessResult first = runGenerator({m_first.path() + QStringLiteral("/data")});
@@ -444,6 +453,41 @@ void TestSampleData::figureText()
 
 // ---- base layers ---------------------------------------------------------------
 
+void TestSampleData::figureTitleFitsItsPanel_data()
+{
+    addCatalogRows();
+}
+
+// The figure window shows the title in its fixed `titel` panel, in the
+// program's fonts: every line of it shows whole there.
+void TestSampleData::figureTitleFitsItsPanel()
+{
+    QFETCH(QString, key);
+    MessageRecorder messages;
+    DataPaths::setProgramDir(m_first.path());
+    const std::unique_ptr<TPictView> view(TPictView::open(nullptr, key));
+    DataPaths::setProgramDir(QString());
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
+    view->show();
+    QTextEdit *titel = view->titel;
+    const QTextDocument *document = titel->document();
+    QVERIFY(qAbs(document->textWidth() - titel->viewport()->width()) < 1);
+    QTextBlock last;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        if (!b.text().trimmed().isEmpty())
+            last = b;
+    QVERIFY(last.isValid());
+    QStringList wrapped;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        if (b.layout()->lineCount() > 1)
+            wrapped << b.text();
+    const qreal bottom = document->documentLayout()->blockBoundingRect(last).bottom();
+    QVERIFY2(bottom <= titel->viewport()->height(),
+             qPrintable(QStringLiteral("\"%1\" ends at %2 of %3 pixels; wrapped: %4")
+                            .arg(last.text()).arg(bottom).arg(titel->viewport()->height())
+                            .arg(wrapped.join(QStringLiteral(" | ")))));
+}
+
 void TestSampleData::baseLayer_data()
 {
     QTest::addColumn<QString>("layer");
@@ -631,6 +675,30 @@ void TestSampleData::workbenchPicture()
     QCOMPARE(image.size(), QSize(1024, 744));
     QCOMPARE(image.format(), QImage::Format_Indexed8);
     QVERIFY(image.colorCount() <= 256);
+
+    // The workbench shows the top left 792 x 540 pixels: everything painted
+    // lies there, the rest is one bare colour.
+    const QRect shown(0, 0, 792, 540);
+    const QRgb bare = image.pixel(1023, 743);
+    int painted = 0;
+    QPoint first;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!shown.contains(x, y) && image.pixel(x, y) != bare) {
+                if (painted++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(painted == 0, qPrintable(QStringLiteral("%1 pixels painted outside the shown part, the first at %2, %3")
+                                          .arg(painted).arg(first.x()).arg(first.y())));
+    // The shown part ends with the application's status bar, whose texts
+    // (the scenario, the sample data note) are seen.
+    int ink = 0;
+    for (int y = 520; y < 538; ++y)
+        for (int x = 4; x < 788; ++x)
+            ink += qGray(image.pixel(x, y)) < 64 ? 1 : 0;
+    QVERIFY2(ink > 200, qPrintable(QStringLiteral("only %1 text pixels in the status bar").arg(ink)));
 }
 
 void TestSampleData::workbenchTitlesLieUnderTheirClickAreas_data()

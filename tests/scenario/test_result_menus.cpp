@@ -221,36 +221,57 @@ private slots:
         QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
     }
 
-    // The enabled states of the results items through a series of runs.
-    void itemStates_afterRuns()
+    // The enabled states of the results items through a series of runs: each
+    // results command shows what the current type offers.
+    void itemStates_afterRuns_data()
     {
+        QTest::addColumn<QString>("runs");
+        QTest::addColumn<QList<bool>>("states");
         const QList<bool> all = {true, true, true, true, true, true};
         const QList<bool> afterP = {true, true, true, false, false, false};
         const QList<bool> afterF = {true, true, false, false, false, false};
-        TBenutzero *wb = m_env->openWorkbench();
-        QCOMPARE(resultStates(wb), all);
+        QTest::newRow("P") << "P" << afterP;
+        QTest::newRow("F") << "F" << afterF;
+        QTest::newRow("T") << "T" << all;
+        QTest::newRow("P, then T") << "PT" << all;
+        QTest::newRow("F, then T") << "FT" << all;
+        QTest::newRow("F, then P") << "FP" << afterP;
+        QTest::newRow("T, then F, then P") << "TFP" << afterP;
+    }
 
-        chooseScenario(wb, 'P');
+    void itemStates_afterRuns()
+    {
+        QFETCH(QString, runs);
+        QFETCH(QList<bool>, states);
+        TBenutzero *wb = m_env->openWorkbench();
+        QCOMPARE(resultStates(wb), (QList<bool>{true, true, true, true, true, true}));
+        bool first = true;
+        for (const QChar type : runs) {
+            chooseScenario(wb, type.toLatin1());
+            if (first)
+                confirmPresets(wb);
+            first = false;
+            calculate(wb);
+            closePopups();
+        }
+        QCOMPARE(resultStates(wb), states);
+        // The results title asked again shows the same.
+        click(wb->ErgBtn);
+        QCOMPARE(openPopup(), wb->ErgMenu);
+        QCOMPARE(resultStates(wb), states);
+        closePopups();
+    }
+
+    // Opening an economic result table enables every item; the right click
+    // shows the menu as it is and changes nothing.
+    void itemStates_tableAndRightClick()
+    {
+        const QList<bool> all = {true, true, true, true, true, true};
+        const QList<bool> afterP = {true, true, true, false, false, false};
+        TBenutzero *wb = m_env->openWorkbench();
+        chooseScenario(wb, 'F');
         confirmPresets(wb);
         calculate(wb);
-        QCOMPARE(resultStates(wb), afterP);
-        closePopups();
-
-        // A "T" run changes nothing: still greyed out from the "P" run.
-        chooseScenario(wb, 'T');
-        calculate(wb);
-        QCOMPARE(resultStates(wb), afterP);
-        closePopups();
-
-        chooseScenario(wb, 'F');
-        calculate(wb);
-        QCOMPARE(resultStates(wb), afterF);
-        closePopups();
-
-        chooseScenario(wb, 'T');
-        calculate(wb);
-        QCOMPARE(resultStates(wb), afterF);
-        // Opening an economic result table enables all again.
         QVERIFY(choose(wb->ErgMenu, wb->erg2));
         QCOMPARE(resultStates(wb), all);
 
@@ -258,8 +279,12 @@ private slots:
         calculate(wb);
         QCOMPARE(resultStates(wb), afterP);
         closePopups();
-        // The right click shows the menu as it is and changes nothing.
         rightClickAt(wb, centreOf(wb->AusfBtn));
+        QCOMPARE(openPopup(), wb->ErgMenu);
+        QCOMPARE(resultStates(wb), afterP);
+        closePopups();
+        chooseScenario(wb, 'T');
+        rightClickAt(wb, centreOf(wb->ErgBtn));
         QCOMPARE(openPopup(), wb->ErgMenu);
         QCOMPARE(resultStates(wb), afterP);
     }

@@ -223,15 +223,23 @@ private slots:
     }
 
     // The workbench makes a new dialog for every New and Open, so each
-    // starts as designed; the reference names the newest.
+    // starts as designed; the reference names it while it shows. Once used,
+    // the dialog is freed and the reference names what it named before.
     void freshInstanceEachTime()
     {
-        QList<TNeuDlg *> seen;
+        const auto scenarioDialogs = [this]() {
+            return m_env->main->findChildren<TNeuDlg *>().size() + m_env->main->findChildren<Toeffdlg *>().size();
+        };
+        const auto dialogsBefore = scenarioDialogs();
+        TNeuDlg *const startUp = NeuDlg;
+        QList<QPointer<TNeuDlg>> seen;
+        QList<TNeuDlg *> named;
         QStringList states;
         for (int i = 0; i < 2; ++i) {
-            answerNextModal([&seen, &states](QWidget *modal) {
+            answerNextModal([&seen, &states, &named](QWidget *modal) {
                 auto *dialog = qobject_cast<TNeuDlg *>(modal);
                 seen << dialog;
+                named << NeuDlg;
                 states << dialog->Edit1->text() + QString::number(dialog->RadioButton1->isChecked());
                 dialog->RadioButton3->click();
                 dialog->OK->click();
@@ -244,14 +252,20 @@ private slots:
             }
         }
         QCOMPARE(seen.size(), 2);
-        QVERIFY(seen.at(0) != seen.at(1));
-        QCOMPARE(NeuDlg, seen.at(1));
+        QCOMPARE(named.size(), 2);
+        QVERIFY(named.at(0) != named.at(1));
+        QVERIFY(named.at(0) != startUp && named.at(1) != startUp);
+        QVERIFY(!seen.at(0) && !seen.at(1));
+        QCOMPARE(NeuDlg, startUp);
         QCOMPARE(states, (QStringList{"P-Szenario1", "P-Szenario1"}));
 
+        Toeffdlg *const openStartUp = oeffdlg;
+        QList<QPointer<Toeffdlg>> opened;
         QList<int> selected;
         for (int i = 0; i < 2; ++i) {
-            answerNextModal([&selected](QWidget *modal) {
+            answerNextModal([&selected, &opened](QWidget *modal) {
                 auto *dialog = qobject_cast<Toeffdlg *>(modal);
+                opened << dialog;
                 selected << dialog->ListBox1->selectedItems().size();
                 dialog->ListBox1->item(1)->setSelected(true);
                 dialog->OK->click();
@@ -260,6 +274,11 @@ private slots:
         }
         QCOMPARE(selected, (QList<int>{0, 0}));
         QCOMPARE(m_wb->scenarioType, 'F');
+        QCOMPARE(opened.size(), 2);
+        QVERIFY(!opened.at(0) && !opened.at(1));
+        QCOMPARE(oeffdlg, openStartUp);
+        // Nothing of them is left with the main window.
+        QCOMPARE(scenarioDialogs(), dialogsBefore);
     }
 
     void layouts_data()

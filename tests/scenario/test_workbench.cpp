@@ -265,14 +265,22 @@ private slots:
         QTest::newRow("Open OK F after cancelled New") << startAfterCancel << "open:F" << "F" << false << false
                                                        << kAllTitles << marks({"marker1"}, true) << "szenguif.BMP"
                                                        << noMessage << noPopup;
+        // A cancelled dialog keeps the scenario's picture, whose titles the
+        // enabled click areas lie on.
         QTest::newRow("Open cancelled with a scenario") << chosenP << "open:cancel" << "P" << false << false
-                                                        << kAllTitles << marks({"marker1"}, true) << "SZENGUI2.BMP"
+                                                        << kAllTitles << marks({"marker1"}, true) << "SzenGuiP.bmp"
                                                         << noMessage << noPopup;
+        QTest::newRow("Open cancelled with a calculated scenario")
+            << QStringList{"marker3:T", "presets:ok", "execute"} << "open:cancel" << "T" << true << true << kAllTitles
+            << marks({"under2"}, true) << "SzenGUIT.bmp" << noMessage << noPopup;
         // project menu
         QTest::newRow("Neu OK T") << chosenP << "neu:T" << "T" << false << false << kAllTitles
                                   << marks({"marker1"}, true) << "SzenGUIT.bmp" << noMessage << noPopup;
         QTest::newRow("Neu cancelled") << chosenP << "neu:cancel" << "P" << false << false << kAllTitles
-                                       << marks({"marker1"}, true) << "SZENGUI2.BMP" << noMessage << noPopup;
+                                       << marks({"marker1"}, true) << "SzenGuiP.bmp" << noMessage << noPopup;
+        QTest::newRow("Neu cancelled F") << QStringList{"marker3:F"} << "neu:cancel" << "F" << false << false
+                                         << kAllTitles << marks({"marker1"}, true) << "szenguif.BMP" << noMessage
+                                         << noPopup;
         QTest::newRow("Öffnen OK F") << chosenP << "oeffnen:F" << "F" << false << false << kAllTitles
                                      << marks({"marker1"}, true) << "szenguif.BMP" << noMessage << noPopup;
         // presets
@@ -695,6 +703,56 @@ private slots:
         QCOMPARE(pictureName(wb), QStringLiteral("SZENGUI2.BMP"));
         QCOMPARE(activeAreas(wb), kStartAreas);
         QCOMPARE(shownMarks(wb), marks({"marker3"}));
+    }
+
+    void picture_missingReportedOncePerWindow_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("type");
+        const QStringList swaps = {"deactivate", "activate", "deactivate", "activate", "deactivate"};
+        QTest::newRow("inactive picture, no scenario") << "szengui1.bmp" << swaps << "SZENGUI2.BMP" << ".";
+        QTest::newRow("inactive picture of P") << "SzenGUIpx.BMP" << (QStringList{"marker3:P"} + swaps)
+                                               << "SzenGuiP.bmp" << "P";
+        QTest::newRow("picture of F, New twice") << "szenguif.BMP"
+                                                 << QStringList{"marker3:P", "neu:F", "neu:F", "deactivate",
+                                                                "activate", "deactivate"}
+                                                 << "SZENGUIFX.bmp" << "F";
+    }
+
+    // A missing picture is reported once by a workbench window, however
+    // often it is asked for; the window keeps the last good picture. A new
+    // workbench window reports it again.
+    void picture_missingReportedOncePerWindow()
+    {
+        QFETCH(QString, missing);
+        QFETCH(QStringList, steps);
+        FixtureProgramDir bare;
+        writePictures(bare, {missing});
+        DataPaths::setProgramDir(bare.path());
+        const auto restore = qScopeGuard([this]() { DataPaths::setProgramDir(m_env->dir.path()); });
+        TBenutzero *wb = m_env->openWorkbench();
+        for (const QString &s : steps) {
+            step(wb, s);
+            closePopups();
+        }
+        QCOMPARE(m_messages->kinds(), QList<Messages::Kind>{Messages::Kind::Error});
+        QVERIFY2(m_messages->texts().first().contains(missing, Qt::CaseInsensitive),
+                 qPrintable(m_messages->texts().first()));
+        QTEST(pictureName(wb), "picture");
+        QTEST(QString(QLatin1Char(wb->scenarioType)), "type");
+
+        QPointer<QMdiSubWindow> window = TMorvenland::subWindowOf(wb);
+        window->close();
+        flushDeletes();
+        QVERIFY(!window);
+        wb = m_env->openWorkbench();
+        for (const QString &s : steps) {
+            step(wb, s);
+            closePopups();
+        }
+        QCOMPARE(m_messages->texts().size(), 2);
     }
 
     // ------------------------------------------------------------ calculation

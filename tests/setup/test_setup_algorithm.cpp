@@ -30,10 +30,14 @@ public:
         directory = reportedSystemDirectory;
         return true;
     }
-    std::string programFile() override
+    bool programFileReadable = true;
+    bool programFile(std::string &file) override
     {
         calls << QStringLiteral("programFile");
-        return runningProgram;
+        if (!programFileReadable)
+            return false;
+        file = runningProgram;
+        return true;
     }
     bool copyFile(const std::string &from, const std::string &to) override
     {
@@ -103,6 +107,8 @@ private slots:
     void existingTargetsAreOverwritten();
     void unreadableSystemDirectoryStopsBeforeCopying_data();
     void unreadableSystemDirectoryStopsBeforeCopying();
+    void unreadableProgramFileStopsBeforeCopying_data();
+    void unreadableProgramFileStopsBeforeCopying();
 };
 
 void TestSetupAlgorithm::systemDirectoryText_data()
@@ -259,6 +265,38 @@ void TestSetupAlgorithm::unreadableSystemDirectoryStopsBeforeCopying()
     QCOMPARE(Setup::run(platform), 1);
     QCOMPARE(platform.calls,
              (QStringList{QStringLiteral("systemDirectory"), QStringLiteral("lastErrorReport"),
+                          QStringLiteral("error [Gelvo - Setup] [Systemfehler. Code: 5.\r\n\r\nZugriff verweigert]")}));
+}
+
+void TestSetupAlgorithm::unreadableProgramFileStopsBeforeCopying_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("programFile");
+    QTest::newRow("system refuses or the name is too long") << false << QString();
+    QTest::newRow("system reports an empty name") << true << QString();
+    QTest::newRow("a name without a folder") << true << "setup.exe";
+}
+
+// Without its own full name, setup would copy from and start whatever lies
+// in the current folder: it stops with the system's report instead.
+void TestSetupAlgorithm::unreadableProgramFileStopsBeforeCopying()
+{
+    QFETCH(bool, readable);
+    QFETCH(QString, programFile);
+
+    FakePlatform platform;
+    platform.programFileReadable = readable;
+    platform.runningProgram = programFile.toStdString();
+    for (const std::string dir : {"", "D:\\"}) {
+        platform.files[dir + "prog\\af10.dll"] = "library";
+        platform.files[dir + "prog\\MapCtl10.ocx"] = "control";
+        platform.files[dir + "prog\\aesetup.exe"] = "installer";
+    }
+
+    QCOMPARE(Setup::run(platform), 1);
+    QCOMPARE(platform.calls,
+             (QStringList{QStringLiteral("systemDirectory"), QStringLiteral("programFile"),
+                          QStringLiteral("lastErrorReport"),
                           QStringLiteral("error [Gelvo - Setup] [Systemfehler. Code: 5.\r\n\r\nZugriff verweigert]")}));
 }
 

@@ -1,4 +1,5 @@
-// setup.exe on a real Windows API: wine in a throw-away prefix below the build
+// setup.exe's source built for 64-bit Windows (setup64.exe) on a real Windows API:
+// wine64 in a throw-away prefix below the build
 // tree. The medium is a folder mapped as drive D:; its map control is a tiny
 // COM library whose registration writes a record, its further installer a
 // tiny program that records where it ran (fixtures/).
@@ -98,7 +99,7 @@ bool TestSetupWine::waitForWineToEnd(int timeoutMs)
 void TestSetupWine::initTestCase()
 {
     if (QStringLiteral(SETUP_EXE).isEmpty())
-        QSKIP("setup.exe was not built: GELVO_BUILD_SETUP_EXE is off or no mingw-w64 compiler was found");
+        QSKIP("setup64.exe was not built: GELVO_BUILD_SETUP_EXE is off or no 64-bit mingw-w64 compiler was found");
     m_wine = QStandardPaths::findExecutable(QStringLiteral("wine"));
     m_wineserver = QStandardPaths::findExecutable(QStringLiteral("wineserver"));
     if (m_wine.isEmpty() || m_wineserver.isEmpty())

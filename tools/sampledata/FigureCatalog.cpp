@@ -82,12 +82,12 @@ const std::vector<FigureClass> kNutrientLoss = {
     {"kein Ackerland", 222, 222, 222},
 };
 
-const char *const kSample = "Beispieldaten (synthetisch)";
+const char *const kSample = "Beispieldaten Morvenland";
 
 const std::vector<FigureEntry> kFigures = {
     // ---- 3.2 Datengrundlage ------------------------------------------------
     {"322",
-     {"Landnutzung nach Satellitenbild", "Klassifizierte Szene 1987", "Morvenland", "", kSample},
+     {"Landnutzung nach Satellitenbild", "Klassifizierte Szene 1987", kSample, "", ""},
      "Landnutzung 1987", "Nutzungsart", "Ausgangsdaten",
      {{"Acker", 250, 230, 150},
       {"Grünland", 140, 200, 90},
@@ -101,7 +101,7 @@ const std::vector<FigureEntry> kFigures = {
      "steilen Hänge, Wald die Stufenhänge und die Hochfläche im Südosten. Einzelne falsch klassifizierte "
      "Rasterzellen sind typisch für eine solche Auswertung."},
     {"321",
-     {"Bodengesellschaften", "nach der Bodenübersichtskarte", "1 : 200 000 (BÜK200)", "Morvenland", kSample},
+     {"Bodengesellschaften", "nach der BÜK200", "Maßstab 1 : 200 000", kSample, ""},
      "Bodengesellschaften", "Leitbodentyp", "Ausgangsdaten",
      {{"Parabraunerde aus Löss", 225, 190, 130},
       {"Pseudogley", 150, 170, 200},
@@ -116,7 +116,7 @@ const std::vector<FigureEntry> kFigures = {
      "und Braunerden im Hügelland, Rendzinen und Pararendzinen auf der Kalkhochfläche im Südosten. Entlang "
      "der Morva, der Vant und ihrer Zuflüsse liegen Auenböden und Gleye, an Unterhängen Kolluvien."},
     {"323",
-     {"Biotope", "aus der Biotopkartierung", "Morvenland", "", kSample},
+     {"Biotope", "aus der Biotopkartierung", kSample, "", ""},
      "Kartierte Biotope", "Biotoptyp", "Ausgangsdaten",
      {{"Feldhecke, Feldgehölz", 0, 120, 40},
       {"Feuchtgebiet, Röhricht", 60, 140, 220},
@@ -129,7 +129,7 @@ const std::vector<FigureEntry> kFigures = {
      "Flurgrenzen, Feuchtgebiete in den Talauen, Magerrasen an südexponierten Steilhängen der Hochfläche, "
      "Streuobstwiesen am Rand der Dörfer und Gehölze entlang der Bäche."},
     {"324",
-     {"Biotopausstattung", "Flächenanteil kartierter Biotope", "je Quadratkilometer", "Morvenland", kSample},
+     {"Biotopausstattung", "Anteil kartierter Biotope", "je Quadratkilometer", kSample, ""},
      "Biotopausstattung", "Flächenanteil je km²", "Ausgangsdaten",
      {{"kein Biotop", 250, 250, 230},
       {"unter 1 %", 215, 235, 190},
@@ -142,7 +142,7 @@ const std::vector<FigureEntry> kFigures = {
      "ausgeräumte Ackerlandschaft auf Löss."},
     // ---- 4.2 Disziplinäre Module ---------------------------------------------
     {"421",
-     {"Niederschlagsverteilung", "Mittlere Jahressumme", "Morvenland", "", kSample},
+     {"Niederschlagsverteilung", "Mittlere Jahressumme", kSample, "", ""},
      "Jahresniederschlag", "mm pro Jahr", "Ausgangsdaten",
      {{"unter 700 mm", 240, 245, 255},
       {"700 bis 750 mm", 200, 220, 250},
@@ -154,7 +154,7 @@ const std::vector<FigureEntry> kFigures = {
      "Der Jahresniederschlag nimmt von den Tälern im Westen zur Hochfläche im Südosten zu. Die Werte sind "
      "aus Stationsmessungen und einem Höhenmodell regionalisiert."},
     {"422",
-     {"Sickerwassermenge", "Mittlere jährliche Grundwasserneubildung", "Morvenland", "", kSample},
+     {"Sickerwassermenge", "Mittlere jährliche Grundwasserneubildung", kSample, "", ""},
      "Sickerwassermenge", "mm pro Jahr", "Ausgangsdaten",
      {{"unter 150 mm", 250, 240, 210},
       {"150 bis 200 mm", 215, 230, 200},
@@ -166,30 +166,28 @@ const std::vector<FigureEntry> kFigures = {
      "hoher Wasserspeicherung versickert weniger, auf der niederschlagsreichen Hochfläche mehr."},
     // ---- 4.4 Übertragung aggregierter Daten ------------------------------------
     {"524",
-     {"Bodenabtrag 1987 - 1991", "Mittel über fünf Anbaujahre", "Allgemeine Bodenabtragsgleichung", "Morvenland",
-      kSample},
+     {"Bodenabtrag 1987 - 1991", "Mittel über fünf Anbaujahre", "nach der ABAG", kSample, ""},
      "Bodenabtrag (ABAG)", "t / ha / Jahr", "Mittel 1987 - 1991",
      kSoilLoss,
      "Der Bodenabtrag ist mit der Allgemeinen Bodenabtragsgleichung aus Regen-, Boden-, Hang- und "
      "Bedeckungsfaktor berechnet und über die Fruchtfolgen der Jahre 1987 bis 1991 gemittelt. Hohe Werte "
      "treten auf Lössäckern an steileren Hängen auf."},
     {"525",
-     {"Bodenabtrag", "Ausgangszustand", "ohne Mulchsaat", "Morvenland", kSample},
+     {"Bodenabtrag", "Ausgangszustand", "ohne Mulchsaat", kSample, ""},
      "Bodenabtrag (ABAG)", "t / ha / Jahr", "Ausgangszustand, ohne Mulchsaat",
      kSoilLoss,
      "Bodenabtrag des Ausgangszustands unter der Annahme, dass auf keinem Schlag Mulchsaat betrieben wird. "
      "Besonders Mais- und Rübenschläge an Hängen überschreiten den tolerierbaren Abtrag von 7,5 t je Hektar "
      "und Jahr."},
     {"442",
-     {"Rasterorientiertes Modell", "der landwirtschaftlichen Nutzung", "Ausgangszustand", "Morvenland", kSample},
+     {"Rasterorientiertes Modell", "der Landnutzung", "Ausgangszustand", kSample, ""},
      "Landwirtschaftliche Nutzung", "Kultur je Rasterzelle", "Ausgangszustand",
      kCrops,
      "Das Modell verteilt die Anbauflächen der Gemeindestatistik auf die Rasterzellen der Acker- und "
      "Grünlandflächen. Zuckerrüben und Weizen stehen auf den Lössböden, Silomais und Feldfutter in den "
      "viehstarken Gemeinden des Hügellandes, Gerste und Raps auf der Hochfläche."},
     {"443",
-     {"Viehbesatz der Nahbereiche", "Großvieheinheiten je Hektar", "landwirtschaftlich genutzter Fläche",
-      "Morvenland", kSample},
+     {"Viehbesatz der Nahbereiche", "Großvieheinheiten je Hektar", "Landwirtschaftsfläche", kSample, ""},
      "Viehbesatz (Nahbereiche)", "GV / ha LF", "Ausgangszustand",
      {{"unter 0,6 GV/ha", 250, 240, 200},
       {"0,6 bis 0,8 GV/ha", 240, 205, 140},
@@ -199,7 +197,7 @@ const std::vector<FigureEntry> kFigures = {
      "Der Viehbesatz ist aus der Agrarstatistik für die Nahbereiche der Gemeinden zusammengefasst. Jeder "
      "Nahbereich erhält einen einzigen Wert, daher die scharfen Grenzen."},
     {"444",
-     {"Punkt-Dichte-Schätzung", "des Viehbesatzes", "Kerndichte der Betriebsstandorte", "Morvenland", kSample},
+     {"Punkt-Dichte-Schätzung", "des Viehbesatzes", "Kerndichte der Betriebe", kSample, ""},
      "Viehbesatz (Kerndichte)", "GV / ha LF", "Ausgangszustand",
      {{"unter 0,4 GV/ha", 250, 245, 215},
       {"0,4 bis 0,7 GV/ha", 245, 215, 160},
@@ -211,7 +209,7 @@ const std::vector<FigureEntry> kFigures = {
      "Kerndichteschätzung in die Fläche verteilt. So entstehen fließende Übergänge mit Schwerpunkten um die "
      "viehhaltenden Dörfer."},
     {"445",
-     {"Viehbesatz je Hektar", "landwirtschaftlich genutzter Fläche", "je Rasterzelle", "Morvenland", kSample},
+     {"Viehbesatz je Hektar", "Landwirtschaftsfläche", "je Rasterzelle", kSample, ""},
      "Viehbesatz je ha LF", "GV / ha LF", "Ausgangszustand",
      {{"unter 0,5 GV/ha", 250, 245, 215},
       {"0,5 bis 1,0 GV/ha", 240, 200, 140},
@@ -222,7 +220,7 @@ const std::vector<FigureEntry> kFigures = {
      "Die Kerndichte des Viehbestands ist auf die landwirtschaftlich genutzten Rasterzellen bezogen. "
      "Grünland und Feldfutter tragen mehr Tiere als Ackerflächen mit Marktfrüchten."},
     {"447",
-     {"Kulturspezifische Düngung", "mit organischem Stickstoff", "kg N je Hektar und Jahr", "Morvenland", kSample},
+     {"Kulturspezifische Düngung", "mit organischem Stickstoff", "kg N je Hektar und Jahr", kSample, ""},
      "Organische N-Düngung", "kg N / ha / Jahr", "Ausgangszustand",
      {{"keine", 250, 250, 235},
       {"bis 40 kg N/ha", 220, 235, 190},
@@ -234,7 +232,7 @@ const std::vector<FigureEntry> kFigures = {
      "Wirtschaftsdünger wird je nach Kultur unterschiedlich ausgebracht: viel auf Mais und Grünland, wenig "
      "auf Getreide und Raps, nichts auf stillgelegten Flächen. Die Menge steigt mit dem Viehbesatz."},
     {"446",
-     {"Rasterzellen mit Mulchsaat", "Anteile nach InVeKoS", "Ausgangszustand", "Morvenland", kSample},
+     {"Rasterzellen mit Mulchsaat", "Anteile nach InVeKoS", "Ausgangszustand", kSample, ""},
      "Mulchsaat (InVeKoS)", "Bewirtschaftung", "Ausgangszustand",
      {{"Mulchsaat", 200, 60, 40},
       {"keine Mulchsaat", 250, 235, 180},
@@ -243,14 +241,14 @@ const std::vector<FigureEntry> kFigures = {
      "Getreideschlägen Mulchsaat betrieben. Die Anteile je Gemeinde sind zufällig auf die Schläge verteilt."},
     // ---- 5.2 Analyse des Ausgangszustands ---------------------------------------
     {"521",
-     {"Nitratkonzentration", "im Sickerwasser", "Ausgangszustand, worst case", "Morvenland", kSample},
+     {"Nitrat im Sickerwasser", "Ausgangszustand", "worst case", kSample, ""},
      "Nitrat im Sickerwasser", "mg Nitrat / l", "Ausgangszustand, worst case",
      kNitrate,
      "Die Nitratkonzentration im Sickerwasser ergibt sich aus dem N-Saldo und der Sickerwassermenge. Im "
      "ungünstigen Fall (worst case) wird der gesamte Überschuss ausgewaschen. Hohe Werte treten auf "
      "intensiv gedüngten Äckern mit geringer Sickerwassermenge auf."},
     {"522",
-     {"Organische Stickstoffdüngung", "Summe über fünf Jahre", "kg N je Hektar", "Morvenland", kSample},
+     {"Organische N-Düngung", "Summe über fünf Jahre", "kg N je Hektar", kSample, ""},
      "Organische N-Düngung", "kg N / ha in 5 Jahren", "Ausgangszustand",
      {{"unter 100 kg N/ha", 250, 250, 225},
       {"100 bis 200 kg N/ha", 215, 235, 175},
@@ -263,20 +261,19 @@ const std::vector<FigureEntry> kFigures = {
      "gleichen sich die Unterschiede zwischen den Kulturen aus, und der Viehbesatz der Umgebung tritt "
      "deutlicher hervor."},
     {"523",
-     {"Nitratkonzentration", "im Sickerwasser", "Ausgangszustand, best case", "Morvenland", kSample},
+     {"Nitrat im Sickerwasser", "Ausgangszustand", "best case", kSample, ""},
      "Nitrat im Sickerwasser", "mg Nitrat / l", "Ausgangszustand, best case",
      kNitrate,
      "Im günstigen Fall (best case) wird ein Teil des Stickstoffüberschusses im Boden festgelegt oder "
      "denitrifiziert. Die Konzentrationen liegen deshalb deutlich unter denen des ungünstigen Falls."},
     {"526",
-     {"Bodenabtrag", "Ausgangszustand", "mit Mulchsaat nach InVeKoS", "Morvenland", kSample},
+     {"Bodenabtrag", "Ausgangszustand", "mit Mulchsaat nach InVeKoS", kSample, ""},
      "Bodenabtrag (ABAG)", "t / ha / Jahr", "Ausgangszustand, mit Mulchsaat",
      kSoilLoss,
      "Wie der Bodenabtrag ohne Mulchsaat, jedoch mit den Mulchsaatflächen nach InVeKoS. Auf diesen "
      "Schlägen sinkt der Bedeckungsfaktor und mit ihm der Abtrag."},
     {"527",
-     {"R-Faktor", "Regen- und Oberflächenabflussfaktor", "der Allgemeinen Bodenabtragsgleichung", "Morvenland",
-      kSample},
+     {"R-Faktor", "Regen- und Abflussfaktor", "nach der ABAG", kSample, ""},
      "R-Faktor (ABAG)", "N / h", "Ausgangsdaten",
      {{"unter 55", 235, 245, 250},
       {"55 bis 60", 180, 215, 240},
@@ -286,7 +283,7 @@ const std::vector<FigureEntry> kFigures = {
      "Der R-Faktor beschreibt die erosive Kraft der Niederschläge. Er ist aus dem Sommerniederschlag "
      "abgeleitet und folgt daher der Niederschlagsverteilung."},
     {"528",
-     {"K-Faktor", "Bodenerodierbarkeitsfaktor", "der Allgemeinen Bodenabtragsgleichung", "Morvenland", kSample},
+     {"K-Faktor", "Bodenerodierbarkeitsfaktor", "nach der ABAG", kSample, ""},
      "K-Faktor (ABAG)", "t h / (ha N)", "Ausgangsdaten",
      {{"unter 0,15", 250, 245, 220},
       {"0,15 bis 0,25", 235, 215, 160},
@@ -298,8 +295,7 @@ const std::vector<FigureEntry> kFigures = {
      "Der K-Faktor gibt an, wie leicht ein Boden abgetragen wird. Schluffreiche Lössböden sind besonders "
      "anfällig, tonige Pelosole und steinige Rendzinen weniger."},
     {"529",
-     {"LS-Faktor", "Hanglängen- und Hangneigungsfaktor", "der Allgemeinen Bodenabtragsgleichung", "Morvenland",
-      kSample},
+     {"LS-Faktor", "Hanglänge, Hangneigung", "nach der ABAG", kSample, ""},
      "LS-Faktor (ABAG)", "dimensionslos", "Ausgangsdaten",
      {{"unter 0,5", 245, 250, 235},
       {"0,5 bis 1", 210, 230, 180},
@@ -310,7 +306,7 @@ const std::vector<FigureEntry> kFigures = {
      "Der LS-Faktor fasst Hanglänge und Hangneigung zusammen. Er ist aus einem digitalen Höhenmodell mit "
      "50 m Rasterweite berechnet; hohe Werte zeichnen die Stufenhänge und die Talflanken nach."},
     {"5210",
-     {"C-Faktor", "Bedeckungs- und Bearbeitungsfaktor", "Ausgangszustand", "Morvenland", kSample},
+     {"C-Faktor", "Bedeckungsfaktor", "Ausgangszustand", kSample, ""},
      "C-Faktor (ABAG)", "dimensionslos", "Ausgangszustand",
      {{"unter 0,01", 0, 110, 50},
       {"0,01 bis 0,05", 120, 185, 90},
@@ -322,7 +318,7 @@ const std::vector<FigureEntry> kFigures = {
      "Der C-Faktor beschreibt den Schutz des Bodens durch Pflanzenbedeckung und Bearbeitung. Mais und "
      "Zuckerrüben bedecken den Boden spät und haben hohe Werte, Grünland und Feldfutter sehr niedrige."},
     {"5211",
-     {"Potentielle Eutrophierungsgefahr", "der Gewässer", "Ausgangszustand", "Morvenland", kSample},
+     {"Eutrophierungsgefahr", "der Gewässer", "Ausgangszustand", kSample, ""},
      "Eutrophierungsgefahr", "Gefährdungsklasse", "Ausgangszustand",
      kEutrophication,
      "Die Gefahr, dass Nährstoffe mit abgetragenem Boden in die Gewässer gelangen, hängt vom Bodenabtrag "
@@ -330,34 +326,31 @@ const std::vector<FigureEntry> kFigures = {
      "Hängen."},
     // ---- 5.3 Szenarien ---------------------------------------------------------
     {"5311",
-     {"N-Saldo", "Stickstoffüberschuss der Flächenbilanz", "Ausgangszustand", "Morvenland", kSample},
+     {"N-Saldo", "N-Überschuss je Fläche", "Ausgangszustand", kSample, ""},
      "N-Saldo", "kg N / ha / Jahr", "Ausgangszustand",
      kNBalance,
      "Der N-Saldo ist die Differenz aus Stickstoffzufuhr (Mineraldünger, Wirtschaftsdünger, Deposition) "
      "und Entzug mit dem Erntegut. Hohe Überschüsse entstehen bei Mais und in viehstarken Gemeinden."},
     {"5312",
-     {"Wirkung einer N-Steuer", "N-Saldo", "Szenario Preise / Kosten", "Morvenland", kSample},
+     {"Wirkung einer N-Steuer", "N-Saldo", "Szenario Preise / Kosten", kSample, ""},
      "N-Saldo", "kg N / ha / Jahr", "Szenario Preise/Kosten",
      kNBalance,
      "Eine Steuer auf mineralischen Stickstoffdünger verteuert den Dünger auf 4 DM je kg N. Die Betriebe "
      "düngen weniger, der N-Saldo sinkt vor allem dort, wo er vorher hoch war."},
     {"5313",
-     {"Wirkung einer N-Steuer", "relative Differenz des N-Saldos", "Szenario Preise / Kosten", "Morvenland",
-      kSample},
+     {"Wirkung einer N-Steuer", "rel. Differenz des N-Saldos", "Szenario Preise / Kosten", kSample, ""},
      "Änderung des N-Saldos", "Prozent", "Szenario Preise/Kosten",
      kRelativeChange,
      "Die relative Differenz vergleicht den N-Saldo des Szenarios mit dem Ausgangszustand. Wo schon "
      "vorher wenig gedüngt wurde, ändert die Steuer wenig."},
     {"531",
-     {"Wirkung einer N-Steuer", "relative Differenz", "der Nitratkonzentration", "Szenario Preise / Kosten",
-      kSample},
+     {"N-Steuer: relative Differenz", "der Nitratkonzentration", "Szenario Preise / Kosten", kSample, ""},
      "Änderung der Nitratkonzentration", "Prozent", "Szenario Preise/Kosten",
      kRelativeChange,
      "Mit dem geringeren N-Saldo sinkt auch die Nitratkonzentration im Sickerwasser. Die Karte zeigt die "
      "Abnahme gegenüber dem Ausgangszustand in Prozent."},
     {"532",
-     {"Biotopentwicklungsflächen", "im Szenario \"Flächenentzug\"", "Pararendzina und Rendzina,",
-      "Exposition SO, S, SW", kSample},
+     {"Biotopentwicklungsflächen", "Szenario \"Flächenentzug\"", "Rendzinen in Südlage", kSample, ""},
      "Biotopentwicklungsflächen", "Flächenkategorie", "Szenario Flächenentzug",
      {{"Biotopentwicklungsfläche", 200, 40, 120},
       {"bestehendes Biotop", 0, 130, 60},
@@ -367,21 +360,19 @@ const std::vector<FigureEntry> kFigures = {
      "Südost-, Süd- oder Südwestexposition aus der Nutzung genommen, wenn diese Böden mindestens die Hälfte "
      "der Fläche einnehmen."},
     {"537",
-     {"Kritische Standorte", "Szenario \"Anbautechnik\"", "Ausgangszustand", "Bodenabtrag über 7,5 t/ha/a",
-      kSample},
+     {"Bodenabtrag über 7,5 t/ha/a", "Szenario \"Anbautechnik\"", "Ausgangszustand", kSample, ""},
      "Kritische Standorte", "Bodenabtrag t / ha / Jahr", "Szenario Anbautechnik, Ausgangszustand",
      kCritical,
      "Als kritisch gelten Ackerflächen, deren Bodenabtrag im Ausgangszustand den tolerierbaren Wert von "
      "7,5 t je Hektar und Jahr übersteigt. Auf ihnen setzt das Szenario Mulchsaat ein."},
     {"538",
-     {"Kritische Standorte", "Szenario \"Anbautechnik\"", "nach Szenariorechnung", "Bodenabtrag über 7,5 t/ha/a",
-      kSample},
+     {"Bodenabtrag über 7,5 t/ha/a", "Szenario \"Anbautechnik\"", "nach Szenariorechnung", kSample, ""},
      "Kritische Standorte", "Bodenabtrag t / ha / Jahr", "Szenario Anbautechnik",
      kCritical,
      "Nach der Einführung der Mulchsaat auf den kritischen Standorten bleiben nur wenige sehr steile "
      "Maisschläge über dem tolerierbaren Abtrag."},
     {"539",
-     {"Relative Differenz", "des Bodenabtrags", "Szenario \"Anbautechnik\"", "Morvenland", kSample},
+     {"Relative Differenz", "des Bodenabtrags", "Szenario \"Anbautechnik\"", kSample, ""},
      "Änderung des Bodenabtrags", "Prozent", "Szenario Anbautechnik",
      {{"keine Änderung", 250, 245, 225},
       {"bis -25 %", 200, 225, 170},
@@ -392,8 +383,7 @@ const std::vector<FigureEntry> kFigures = {
      "Die Karte vergleicht den Bodenabtrag nach Einführung der Mulchsaat mit dem Ausgangszustand. Die "
      "größten Minderungen erreichen Mais- und Rübenschläge."},
     {"5310",
-     {"Flächen über 7,5 t / ha / Jahr", "Szenario \"Anbautechnik\"", "vor und nach der Szenariorechnung",
-      "Morvenland", kSample},
+     {"Flächen über 7,5 t / ha / Jahr", "Szenario \"Anbautechnik\"", "vor und nach Szenario", kSample, ""},
      "Flächen über 7,5 t/ha/a", "Bodenabtrag t / ha / Jahr", "Szenario Anbautechnik",
      {{"über 7,5 vor und nach", 190, 20, 20},
       {"über 7,5 nur vorher", 250, 160, 50},
@@ -402,15 +392,14 @@ const std::vector<FigureEntry> kFigures = {
      "Rot sind die Flächen, die auch mit Mulchsaat über dem tolerierbaren Abtrag bleiben, orange die "
      "Flächen, die das Szenario unter diese Schwelle bringt."},
     {"5314",
-     {"Eutrophierungsrisiko", "der Gewässer", "Szenario \"Anbautechnik\"", "Morvenland", kSample},
+     {"Eutrophierungsrisiko", "der Gewässer", "Szenario \"Anbautechnik\"", kSample, ""},
      "Eutrophierungsgefahr", "Gefährdungsklasse", "Szenario Anbautechnik",
      kEutrophication,
      "Mit dem geringeren Bodenabtrag gelangen weniger Nährstoffe in die Gewässer. Die Gefährdung geht vor "
      "allem auf den gewässernahen Hangäckern zurück."},
     // ---- figures that only the scenario workbench shows -------------------------
     {"000",
-     {"Ergebnis nicht angeboten", "Für diesen Szenariotyp wird", "dieses Ergebnis nicht dargestellt.", "Morvenland",
-      kSample},
+     {"Ergebnis nicht angeboten", "für diesen Szenariotyp", kSample, "", ""},
      "Kein Ergebnis", "-", "nicht angeboten",
      {{"landw. genutzte Fläche", 235, 235, 235},
       {"Wald", 200, 200, 200},
@@ -418,32 +407,31 @@ const std::vector<FigureEntry> kFigures = {
      "Im Buch werden für diesen Szenariotyp nur ausgewählte Ergebnisse diskutiert. Die Karte zeigt deshalb "
      "nur die Gliederung des Gebiets in landwirtschaftliche Fläche, Wald und Siedlung."},
     {"001",
-     {"Landwirtschaftliche Nutzung", "nach Szenariorechnung", "Szenarien Preise / Kosten", "und Flächenentzug",
-      kSample},
+     {"Landwirtschaftliche Nutzung", "Szenarien Preise / Kosten", "und Flächenentzug", kSample, ""},
      "Landwirtschaftliche Nutzung", "Kultur je Rasterzelle", "Szenario",
      kCrops,
      "Nach der Szenariorechnung wird auf einem Teil der Maisflächen Getreide oder Feldfutter angebaut; die "
      "Biotopentwicklungsflächen des Flächenentzugs sind stillgelegt."},
     {"002",
-     {"Nitratkonzentration", "im Sickerwasser", "Szenario \"Anbautechnik\", best case", "Morvenland", kSample},
+     {"Nitrat im Sickerwasser", "Szenario \"Anbautechnik\"", "best case", kSample, ""},
      "Nitrat im Sickerwasser", "mg Nitrat / l", "Szenario Anbautechnik, best case",
      kNitrate,
      "Mulchsaat mit Zwischenfrucht hält im Herbst Stickstoff im Boden fest. Auf den Mulchsaatflächen "
      "sinkt die Nitratkonzentration gegenüber dem Ausgangszustand (best case)."},
     {"003",
-     {"Nitratkonzentration", "im Sickerwasser", "Szenario \"Anbautechnik\", worst case", "Morvenland", kSample},
+     {"Nitrat im Sickerwasser", "Szenario \"Anbautechnik\"", "worst case", kSample, ""},
      "Nitrat im Sickerwasser", "mg Nitrat / l", "Szenario Anbautechnik, worst case",
      kNitrate,
      "Wie die Karte für den günstigen Fall, jedoch unter der Annahme, dass der gesamte Überschuss "
      "ausgewaschen wird (worst case)."},
     {"009",
-     {"Nährstoffabtrag mit Sediment", "Phosphor", "Ausgangszustand", "Morvenland", kSample},
+     {"Phosphorabtrag", "mit Sediment", "Ausgangszustand", kSample, ""},
      "Nährstoffabtrag (Phosphor)", "kg P / ha / Jahr", "Ausgangszustand",
      kNutrientLoss,
      "Mit dem abgetragenen Boden wird an Bodenteilchen gebundener Phosphor verlagert. Der Abtrag folgt dem "
      "Bodenabtrag, angereichert um den feinen, nährstoffreichen Anteil des Sediments."},
     {"010",
-     {"Nährstoffabtrag mit Sediment", "Phosphor", "Szenario \"Anbautechnik\"", "Morvenland", kSample},
+     {"Phosphorabtrag", "mit Sediment", "Szenario \"Anbautechnik\"", kSample, ""},
      "Nährstoffabtrag (Phosphor)", "kg P / ha / Jahr", "Szenario Anbautechnik",
      kNutrientLoss,
      "Phosphorabtrag nach Einführung der Mulchsaat auf den kritischen Standorten. Gegenüber dem "

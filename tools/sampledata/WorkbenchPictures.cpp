@@ -22,11 +22,16 @@ namespace sampledata {
 
 namespace {
 
-// The picture is a screen shot of a model application of the mid-1990s on a
-// 1024 x 768 screen; the workbench shows its top left 792 x 540 pixels, with
-// its click areas over the painted menu titles and start-dialog buttons.
+// The picture is a screen shot of a 1024 x 768 screen on which a model
+// application of the mid-1990s fills the top left 792 x 540 pixels: the
+// part that the workbench shows, with its click areas over the painted menu
+// titles and start-dialog buttons. Everything a reader must see lies in that
+// part; the rest of the screen is bare desktop.
 constexpr int kWidth = 1024;
 constexpr int kHeight = 744;
+constexpr int kShownWidth = 792;
+constexpr int kShownHeight = 540;
+constexpr int kStatusTop = kShownHeight - 22;
 
 const QColor kFace(192, 192, 192);
 const QColor kShadow(128, 128, 128);
@@ -36,6 +41,7 @@ const QColor kNavy(0, 0, 128);
 const QColor kWorkspace(128, 128, 128);
 const QColor kWindow(255, 255, 255);
 const QColor kGreyText(128, 128, 128);
+const QColor kDesktop(0, 128, 128);
 
 enum class Kind { None, Prices, Areas, Technique };
 
@@ -274,8 +280,9 @@ const MenuTitle kMenu[] = {
 
 void frame(QPainter &p, Kind kind, bool active)
 {
-    p.fillRect(QRect(0, 0, kWidth, kHeight), kFace);
-    captionBar(p, QRect(0, 0, kWidth, 14),
+    p.fillRect(QRect(0, 0, kWidth, kHeight), kDesktop);
+    p.fillRect(QRect(0, 0, kShownWidth, kShownHeight), kFace);
+    captionBar(p, QRect(0, 0, kShownWidth, 14),
                QStringLiteral("MORVEN - Landschaftsmodell Morvenland  [Beispieldaten]"), active, 11);
 
     // Menu bar: each title centred on the click area that lies over it.
@@ -289,9 +296,9 @@ void frame(QPainter &p, Kind kind, bool active)
     }
     drawText(p, QRect(386, 16, 40, 20), Qt::AlignCenter, QStringLiteral("Hilfe"), active);
     p.setPen(kShadow);
-    p.drawLine(0, 37, kWidth - 1, 37);
+    p.drawLine(0, 37, kShownWidth - 1, 37);
     p.setPen(kLight);
-    p.drawLine(0, 38, kWidth - 1, 38);
+    p.drawLine(0, 38, kShownWidth - 1, 38);
 
     // Toolbar.
     const bool enabledTools[9] = {true, true, scenario, scenario, true, true, scenario, scenario, true};
@@ -303,13 +310,14 @@ void frame(QPainter &p, Kind kind, bool active)
         x += i == 2 || i == 3 || i == 5 || i == 7 ? 32 : 25;
     }
     p.setPen(kShadow);
-    p.drawLine(0, 66, kWidth - 1, 66);
+    p.drawLine(0, 66, kShownWidth - 1, 66);
 
     // Workspace and status bar.
-    p.fillRect(QRect(2, 68, kWidth - 4, 648), kWorkspace);
-    bevel(p, QRect(2, 68, kWidth - 4, 648), false, false);
+    const QRect workspace(2, 68, kShownWidth - 4, kStatusTop - 2 - 68);
+    p.fillRect(workspace, kWorkspace);
+    bevel(p, workspace, false, false);
     const char *panels[] = {"Bereit", nullptr, "Morvenland (Beispieldaten)", "NUM"};
-    const int widths[] = {300, 360, 280, 70};
+    const int widths[] = {150, 280, 300, 58};
     QString kindText = QStringLiteral("Szenario: keines");
     if (kind == Kind::Prices)
         kindText = QStringLiteral("Szenario: Preise / Kosten");
@@ -320,7 +328,7 @@ void frame(QPainter &p, Kind kind, bool active)
     int sx = 2;
     p.setFont(uiFont(11));
     for (int i = 0; i < 4; ++i) {
-        const QRect r(sx, 720, widths[i] - 2, 20);
+        const QRect r(sx, kStatusTop, widths[i] - 2, 20);
         bevel(p, r, false, false);
         p.setPen(kDark);
         p.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
@@ -338,13 +346,14 @@ void startPicture(QPainter &p, const FigureRasters &rasters, bool active)
     drawLegend(p, QPoint(mapClient.left() + 12, mapClient.top() + 282), "322", 4);
     drawLegend(p, QPoint(mapClient.left() + 190, mapClient.top() + 282), "322", 0);
 
-    const QRect modules = childWindow(p, QRect(640, 74, 376, 300), QStringLiteral("Modellbausteine"), false);
+    // Right of the start dialog, so that all of it is seen.
+    const QRect modules = childWindow(p, QRect(622, 74, 162, 300), QStringLiteral("Bausteine"), false);
     p.fillRect(modules, kWindow);
     p.setFont(uiFont(12));
     p.setPen(kDark);
-    const char *lines[] = {"Ökonomisches Modul (Betriebsmodelle)", "Landnutzungsmodul", "Stickstoffmodul",
+    const char *lines[] = {"Ökonomisches Modul", "Landnutzungsmodul", "Stickstoffmodul",
                            "Erosionsmodul (ABAG)", "Biotopmodul", "Wasserhaushaltsmodul",
-                           "Übertragung auf Rasterzellen"};
+                           "Rasterübertragung"};
     for (int i = 0; i < 7; ++i)
         p.drawText(QPoint(modules.left() + 12, modules.top() + 22 + 20 * i), QString::fromUtf8(lines[i]));
 
@@ -393,15 +402,7 @@ void scenarioPicture(QPainter &p, const FigureRasters &rasters, Kind kind, bool 
     };
     const Text &t = texts[static_cast<int>(kind) - 1];
 
-    // A second, inactive window peeks out behind the scenario window.
-    const QRect back = childWindow(p, QRect(792, 96, 224, 420), QStringLiteral("Protokoll"), false);
-    p.fillRect(back, kWindow);
-    p.setFont(uiFont(11));
-    p.setPen(kDark);
-    p.drawText(QPoint(back.left() + 8, back.top() + 16), QStringLiteral("Szenario angelegt."));
-    p.drawText(QPoint(back.left() + 8, back.top() + 32), QStringLiteral("Daten: Morvenland (Beispieldaten)"));
-
-    const QRect win = childWindow(p, QRect(8, 72, 776, 460), QString::fromUtf8(t.title), active);
+    const QRect win = childWindow(p, QRect(8, 72, 776, kStatusTop - 6 - 72), QString::fromUtf8(t.title), active);
     p.fillRect(win, kFace);
 
     // The map of the scenario's theme, left.
@@ -459,9 +460,9 @@ void scenarioPicture(QPainter &p, const FigureRasters &rasters, Kind kind, bool 
 // An inactive window's contents fade towards the button face.
 void fade(QImage &img)
 {
-    for (int y = 68; y < 716; ++y) {
+    for (int y = 68; y < kStatusTop - 2; ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 2; x < kWidth - 2; ++x) {
+        for (int x = 2; x < kShownWidth - 2; ++x) {
             const int g = qGray(line[x]);
             const int v = (g + 2 * 192) / 3;
             line[x] = qRgb(v, v, v);
