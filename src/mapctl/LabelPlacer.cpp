@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 
@@ -14,8 +16,8 @@ namespace mapctl {
 namespace {
 
 constexpr int kCell = 4;   // pixels per side of a cell of the taken-space grid
-constexpr int kHalo = 1;   // halo width in pixels
-constexpr int kGap = 2;    // space between the marker and its label
+constexpr int kHalo = 1;   // halo width in logical pixels
+constexpr int kGap = 2;    // space between the marker and its label, logical pixels
 constexpr int kMaxCachedLabels = 4096;
 
 } // namespace
@@ -25,14 +27,15 @@ constexpr int kMaxCachedLabels = 4096;
 class LabelCache
 {
 public:
-    explicit LabelCache(const QFont &font) : m_font(font), m_metrics(font) {}
+    LabelCache(const QFont &font, int halo) : m_font(font), m_metrics(font), m_halo(halo) {}
 
-    static LabelCache &forFont(const QFont &font)
+    static LabelCache &forFont(const QFont &font, int halo)
     {
-        static QHash<QString, LabelCache *> caches; // few fonts; kept for the process
-        LabelCache *&cache = caches[font.key()];
+        // Few fonts and halos; kept for the process.
+        static QHash<QString, LabelCache *> caches;
+        LabelCache *&cache = caches[font.key() + QLatin1Char('/') + QString::number(halo)];
         if (!cache)
-            cache = new LabelCache(font);
+            cache = new LabelCache(font, halo);
         return *cache;
     }
 
@@ -43,7 +46,7 @@ public:
             return *it;
         if (m_widths.size() > 8 * kMaxCachedLabels)
             m_widths.clear();
-        const int w = m_metrics.horizontalAdvance(text) + 2 * kHalo;
+        const int w = m_metrics.horizontalAdvance(text) + 2 * m_halo;
         m_widths.insert(text, w);
         return w;
     }
@@ -55,16 +58,16 @@ public:
             m_order.splice(m_order.end(), m_order, it->second);
             return it->first;
         }
-        QImage img(width(text), m_metrics.height() + 2 * kHalo, QImage::Format_ARGB32_Premultiplied);
+        QImage img(width(text), m_metrics.height() + 2 * m_halo, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         {
             QPainter p(&img);
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setFont(m_font);
-            const QPointF base(kHalo, kHalo + m_metrics.ascent());
+            const QPointF base(m_halo, m_halo + m_metrics.ascent());
             p.setPen(QColor(255, 255, 255, 220));
-            for (int dx = -kHalo; dx <= kHalo; ++dx)
-                for (int dy = -kHalo; dy <= kHalo; ++dy)
+            for (int dx = -m_halo; dx <= m_halo; ++dx)
+                for (int dy = -m_halo; dy <= m_halo; ++dy)
                     if (dx || dy)
                         p.drawText(base + QPointF(dx, dy), text);
             p.setPen(Qt::black);
@@ -82,21 +85,38 @@ public:
 private:
     QFont m_font;
     QFontMetrics m_metrics;
+    int m_halo;
     QHash<QString, int> m_widths;
     QHash<QString, std::pair<QImage, std::list<QString>::iterator>> m_pictures;
     std::list<QString> m_order;
 };
 
-LabelPlacer::LabelPlacer(QImage &picture, const QFont &font)
-    : m_picture(picture)
+LabelPlacer::LabelPlacer(QImage &picture, const QFont &font, qreal scale)
+    : m_picture(&picture)
     , m_font(font)
-    , m_cache(&LabelCache::forFont(font))
 {
-    const QFontMetrics fm(font);
-    m_textHeight = fm.height() + 2 * kHalo;
+    init(picture.size(), scale);
+}
+
+LabelPlacer::LabelPlacer(QPainter &painter, const QSize &size, const QFont &font, qreal scale)
+    : m_painter(&painter)
+    , m_font(font)
+{
+    init(size, scale);
+}
+
+void LabelPlacer::init(const QSize &size, qreal scale)
+{
+    scale = std::clamp(scale, 0.25, 64.0);
+    m_halo = std::max(1, int(std::lround(kHalo * scale)));
+    m_gap = int(std::lround(kGap * scale));
+    m_area = QRect(QPoint(0, 0), size);
+    m_cache = &LabelCache::forFont(m_font, m_halo);
+    const QFontMetrics fm(m_font);
+    m_textHeight = fm.height() + 2 * m_halo;
     m_ascent = fm.ascent();
-    m_columns = (picture.width() + kCell - 1) / kCell;
-    m_rows = (picture.height() + kCell - 1) / kCell;
+    m_columns = (size.width() + kCell - 1) / kCell;
+    m_rows = (size.height() + kCell - 1) / kCell;
     m_taken.assign(std::size_t(m_columns) * std::size_t(m_rows), 0);
 }
 
@@ -142,7 +162,7 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
         return false;
     const int ax = int(std::lround(anchor.x()));
     const int ay = int(std::lround(anchor.y()));
-    const int gap = int(std::ceil(clearance)) + kGap;
+    const int gap = int(std::ceil(clearance)) + m_gap;
     // Quick test before measuring: where the label's middle would lie.
     int midY = ay - gap - m_textHeight / 2;
     int midX = ax;
@@ -164,11 +184,27 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
     case 2: box = QRect(ax - w / 2, ay - m_textHeight / 2, w, m_textHeight); break;
     default: box = QRect(ax - w / 2, ay - gap - m_textHeight, w, m_textHeight); break;
     }
-    if (!box.intersects(m_picture.rect()) || !boxFree(box))
+    if (m_area.contains(QPoint(ax, ay)) && !m_area.contains(box)) {
+        // Kept inside: moved in from the edges it crosses.
+        box.moveLeft(std::clamp(box.left(), 0, std::max(0, m_area.width() - box.width())));
+        box.moveTop(std::clamp(box.top(), 0, std::max(0, m_area.height() - box.height())));
+    }
+    if (!box.intersects(m_area) || !boxFree(box))
         return false;
     take(box);
-    blendSprite(m_picture, cache.picture(text), box.left(), box.top());
-    m_drawn |= box & m_picture.rect();
+    if (m_picture) {
+        blendSprite(*m_picture, cache.picture(text), box.left(), box.top());
+    } else {
+        QPainterPath path;
+        path.addText(QPointF(box.left() + m_halo, box.top() + m_halo + m_ascent), m_font, text);
+        m_painter->save();
+        m_painter->setRenderHint(QPainter::Antialiasing);
+        m_painter->strokePath(path, QPen(QColor(255, 255, 255, 220), 2.0 * m_halo, Qt::SolidLine,
+                                         Qt::RoundCap, Qt::RoundJoin));
+        m_painter->fillPath(path, Qt::black);
+        m_painter->restore();
+    }
+    m_drawn |= box & m_area;
     return true;
 }
 

@@ -7,17 +7,32 @@
 
 #include <vector>
 
+class QPainter;
+
 namespace mapctl {
 
 class LabelCache;
 
 // Places labels on a picture so that none is drawn over another: a grid of
 // small cells remembers the space taken. Each label is black text with a
-// light halo, drawn from a shared cache of label pictures.
+// light halo. Into a picture the labels are stamped from a shared cache of
+// label pictures; on a painter (a printer, PDF or SVG) they are drawn as text
+// outlines, so that they stay vectors.
+//
+// `scale` is device pixels per logical pixel: the halo and the gap to the
+// marker grow with it (the font is given at its device size already).
+//
+// A label whose anchor lies inside the area is kept wholly inside it, moved
+// in from the edge if need be; a label whose anchor lies outside is drawn
+// where it falls (cut at the edge), so that labels do not jump while the map
+// is panned past them.
 class LabelPlacer
 {
 public:
-    LabelPlacer(QImage &picture, const QFont &font);
+    LabelPlacer(QImage &picture, const QFont &font, qreal scale = 1.0);
+    // Draws through `painter`, whose coordinates are device pixels of an
+    // area of `size`.
+    LabelPlacer(QPainter &painter, const QSize &size, const QFont &font, qreal scale = 1.0);
 
     // Places `text` by the anchor point (device pixels) and the alignment
     // (0 right of the point, 1 left of it, 2 centred on it, 3 centred above
@@ -33,8 +48,14 @@ private:
     bool boxFree(const QRect &box) const;
     void take(const QRect &box);
 
-    QImage &m_picture;
+    void init(const QSize &size, qreal scale);
+
+    QImage *m_picture = nullptr;
+    QPainter *m_painter = nullptr;
+    QRect m_area;
     QFont m_font;
+    int m_halo = 1;
+    int m_gap = 2;
     LabelCache *m_cache; // the label pictures of this font
     int m_textHeight = 0;
     int m_ascent = 0;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace mapctl {
@@ -100,7 +101,9 @@ QRect renderClassified(const RasterData &data, const double gt[6], const MapView
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
 }
 
-QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
+// Draws a true-colour image smoothly through `p`, whose coordinates are the
+// view's device pixels; returns the device pixels covered.
+QRectF paintColour(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
 {
     const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
     // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
@@ -116,18 +119,64 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
     const double r0 = std::max(0.0, std::floor(std::min(rA, rB)));
     const double r1 = std::min(double(level.height), std::ceil(std::max(rA, rB)));
     if (c1 <= c0 || r1 <= r0)
-        return QRect();
+        return QRectF();
     const QRectF source(c0, r0, c1 - c0, r1 - r0);
     // Level pixels to device pixels.
     const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
                                (gt[0] - view.extent.left) / view.scale,
                                (view.extent.top - gt[3]) / view.scale);
-    QPainter p(&picture);
+    p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(toPicture);
+    p.setTransform(toPicture, true);
     p.drawImage(source.topLeft(), level.rgba, source);
-    const QRectF target = toPicture.mapRect(source);
+    p.restore();
+    return toPicture.mapRect(source);
+}
+
+QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
+{
+    QPainter p(&picture);
+    const QRectF target = paintColour(data, gt, view, p);
+    if (target.isEmpty())
+        return QRect();
     return target.toAlignedRect().adjusted(-1, -1, 1, 1) & picture.rect();
+}
+
+// Draws a classified image through a painter at the image's own resolution:
+// the visible part of the level that has at least one pixel per device pixel,
+// as an indexed image, scaled without smoothing so that no blended colour
+// appears (a PDF or SVG keeps it as one embedded image).
+void paintClassified(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
+{
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    const double sx = gt[1] * data.fileWidth / level.width;
+    const double sy = gt[5] * data.fileHeight / level.height;
+    const double cA = (view.extent.left - gt[0]) / sx;
+    const double cB = (view.extent.right() - gt[0]) / sx;
+    const double rA = (view.extent.top - gt[3]) / sy;
+    const double rB = (view.extent.bottom() - gt[3]) / sy;
+    const int c0 = int(std::max(0.0, std::floor(std::min(cA, cB))));
+    const int c1 = int(std::min(double(level.width), std::ceil(std::max(cA, cB))));
+    const int r0 = int(std::max(0.0, std::floor(std::min(rA, rB))));
+    const int r1 = int(std::min(double(level.height), std::ceil(std::max(rA, rB))));
+    if (c1 <= c0 || r1 <= r0)
+        return;
+    QImage part(c1 - c0, r1 - r0, QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256 && i < data.palette.size(); ++i)
+        table[i] = qUnpremultiply(data.palette[i]);
+    part.setColorTable(table);
+    for (int r = r0; r < r1; ++r)
+        std::copy_n(level.indices.data() + std::size_t(r) * std::size_t(level.width) + std::size_t(c0),
+                    c1 - c0, part.scanLine(r - r0));
+    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
+                               (gt[0] - view.extent.left) / view.scale,
+                               (view.extent.top - gt[3]) / view.scale);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setTransform(toPicture, true);
+    p.drawImage(QPointF(c0, r0), part);
+    p.restore();
 }
 
 // ------------------------------------------------------------------ vector
@@ -274,18 +323,13 @@ void toPixels(const MapView &view, const QPointF *pts, int n, std::vector<QPoint
     out.resize(kept);
 }
 
-// A marker picture, drawn once per symbol and stamped at every point.
-QImage markerOf(const MapSymbol &symbol)
+// Draws a marker of `symbol` filling `r` (device pixels); `ratio` is device
+// pixels per logical pixel.
+void drawMarker(QPainter &p, const MapSymbol &symbol, const QRectF &r, qreal ratio)
 {
-    const int size = clampedSize(symbol.size);
-    const int side = size + 4;
-    QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.0));
+    const double size = r.width() - ratio;
+    p.setPen(QPen(QColor(60, 60, 60), ratio));
     p.setBrush(colourOf(symbol.color));
-    const QRectF r(2.0 - 0.5, 2.0 - 0.5, size + 1.0, size + 1.0);
     const QPointF c = r.center();
     switch (symbol.style) {
     case 1:
@@ -297,7 +341,7 @@ QImage markerOf(const MapSymbol &symbol)
         break;
     }
     case 3:
-        p.setPen(QPen(colourOf(symbol.color), std::max(1.0, size / 3.0)));
+        p.setPen(QPen(colourOf(symbol.color), std::max(ratio, size / 3.0)));
         p.drawLine(QPointF(r.left(), c.y()), QPointF(r.right(), c.y()));
         p.drawLine(QPointF(c.x(), r.top()), QPointF(c.x(), r.bottom()));
         break;
@@ -305,20 +349,85 @@ QImage markerOf(const MapSymbol &symbol)
         p.drawEllipse(r);
         break;
     }
+}
+
+// Device pixels of a marker's side for `symbol` at `ratio`.
+double markerSide(const MapSymbol &symbol, qreal ratio)
+{
+    return (clampedSize(symbol.size) + 1.0) * ratio;
+}
+
+// A marker picture, drawn once per symbol and stamped at every point.
+QImage markerOf(const MapSymbol &symbol, qreal ratio)
+{
+    const double side = markerSide(symbol, ratio);
+    const int pad = int(std::ceil(1.5 * ratio));
+    int extent = int(std::ceil(side)) + 2 * pad;
+    extent += 1 - extent % 2; // odd: the middle is the middle of a pixel
+    QImage img(extent, extent, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double origin = (extent - side) / 2.0;
+    drawMarker(p, symbol, QRectF(origin, origin, side, side), ratio);
     return img;
 }
 
-QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage &picture)
+// Pen of a line layer (or of polygon outlines drawn through a painter).
+QPen linePen(const MapSymbol &symbol, const QColor &colour, double width, bool polygons)
+{
+    QPen pen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    if (!polygons) {
+        switch (symbol.style) {
+        case 1: pen.setStyle(Qt::DashLine); break;
+        case 2: pen.setStyle(Qt::DotLine); break;
+        case 3: pen.setStyle(Qt::DashDotLine); break;
+        default: break;
+        }
+    }
+    return pen;
+}
+
+QBrush fillOf(const MapSymbol &symbol, const QColor &colour)
+{
+    if (symbol.style == 1)
+        return Qt::NoBrush;
+    if (symbol.style == 2)
+        return QBrush(colour, Qt::DiagCrossPattern);
+    return QBrush(colour);
+}
+
+// The label font at device size.
+QFont deviceFont(const MapView &view)
+{
+    QFont font = view.labelFont;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * view.devicePixelRatio);
+    else
+        font.setPixelSize(int(std::lround(font.pixelSize() * view.devicePixelRatio)));
+    return font;
+}
+
+// Draws a vector layer. Into a picture (`picture` set) solid lines and
+// markers go through the fast rasterisers above; through a painter
+// (`painter` set, coordinates in the view's device pixels) everything is
+// drawn as painter paths, so that a PDF or SVG keeps its vectors. Sizes are
+// logical pixels times the view's device pixel ratio. Returns the device
+// pixels drawn on.
+QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage *picture,
+                   QPainter *painter)
 {
     const MapSymbol &symbol = layer.symbol;
-    const int size = clampedSize(symbol.size);
+    const qreal ratio = view.devicePixelRatio;
+    const double width = clampedSize(symbol.size) * ratio; // line width, device pixels
     const QColor colour = colourOf(symbol.color);
-    const double marginPx = size + 4;
+    const double marginPx = width + 4 * ratio;
     const double margin = marginPx * view.scale;
     const double vl = view.extent.left - margin, vr = view.extent.right() + margin;
     const double vt = view.extent.top + margin, vb = view.extent.bottom() - margin;
-    const QRectF guard = QRectF(picture.rect()).adjusted(-2.0 * picture.width() - 64, -2.0 * picture.height() - 64,
-                                                         2.0 * picture.width() + 64, 2.0 * picture.height() + 64);
+    const QRect area(QPoint(0, 0), view.pixels);
+    const QRectF guard = QRectF(area).adjusted(-2.0 * area.width() - 64, -2.0 * area.height() - 64,
+                                               2.0 * area.width() + 64, 2.0 * area.height() + 64);
     const Clipper clipper(guard);
 
     const int labelColumn = layer.labelField.isEmpty() ? -1 : data.fieldIndex(layer.labelField);
@@ -331,34 +440,47 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     };
 
     if (data.kind == GeometryKind::Point) {
-        const QImage marker = markerOf(symbol);
-        const int W = picture.width(), H = picture.height();
-        std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
+        const double side = markerSide(symbol, ratio);
         const double inv = 1.0 / view.scale;
-        const int half = marker.width() / 2;
-        int markX0 = W, markY0 = H, markX1 = -W, markY1 = -H;
-        // Markers go down the picture row by row (the data keeps them in that
-        // order), so that neighbouring markers share the memory they touch.
         const double left = view.extent.left, top = view.extent.top;
-        for (const QPointF &pt : data.markers) {
-            if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
-                continue;
-            const int px = ifloor((pt.x() - left) * inv);
-            const int py = ifloor((top - pt.y()) * inv);
-            if (px >= 0 && py >= 0 && px < W && py < H) {
-                const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
-                if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
+        if (picture) {
+            const QImage marker = markerOf(symbol, ratio);
+            const int W = picture->width(), H = picture->height();
+            std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
+            const int half = marker.width() / 2;
+            int markX0 = W, markY0 = H, markX1 = -W, markY1 = -H;
+            // Markers go down the picture row by row (the data keeps them in
+            // that order), so that neighbouring markers share the memory they touch.
+            for (const QPointF &pt : data.markers) {
+                if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
                     continue;
-                stamped[bit / 64] |= quint64(1) << (bit % 64);
+                const int px = ifloor((pt.x() - left) * inv);
+                const int py = ifloor((top - pt.y()) * inv);
+                if (px >= 0 && py >= 0 && px < W && py < H) {
+                    const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
+                    if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
+                        continue;
+                    stamped[bit / 64] |= quint64(1) << (bit % 64);
+                }
+                blendSprite(*picture, marker, px - half, py - half);
+                markX0 = std::min(markX0, px - half);
+                markY0 = std::min(markY0, py - half);
+                markX1 = std::max(markX1, px + half);
+                markY1 = std::max(markY1, py + half);
             }
-            blendSprite(picture, marker, px - half, py - half);
-            markX0 = std::min(markX0, px - half);
-            markY0 = std::min(markY0, py - half);
-            markX1 = std::max(markX1, px + half);
-            markY1 = std::max(markY1, py + half);
+            if (markX1 >= markX0)
+                bounds = QRectF(QPointF(markX0, markY0), QPointF(markX1 + 1, markY1 + 1));
+        } else {
+            painter->setRenderHint(QPainter::Antialiasing);
+            for (const QPointF &pt : data.markers) {
+                if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
+                    continue;
+                const QPointF c((pt.x() - left) * inv, (top - pt.y()) * inv);
+                const QRectF r(c.x() - side / 2, c.y() - side / 2, side, side);
+                drawMarker(*painter, symbol, r, ratio);
+                bounds |= r.adjusted(-ratio, -ratio, ratio, ratio);
+            }
         }
-        if (markX1 >= markX0)
-            bounds = QRectF(QPointF(markX0, markY0), QPointF(markX1 + 1, markY1 + 1));
         if (labelColumn >= 0) {
             for (std::size_t i = 0; i < data.features.size(); ++i) {
                 const VectorData::Feature &f = data.features[i];
@@ -368,35 +490,29 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         }
     } else if (data.kind == GeometryKind::Line || data.kind == GeometryKind::Polygon) {
         const bool polygons = data.kind == GeometryKind::Polygon;
-        QPainter p(&picture);
+        std::optional<QPainter> own;
+        if (picture)
+            own.emplace(picture);
+        QPainter &p = picture ? *own : *painter;
         p.setRenderHint(QPainter::Antialiasing);
-        // Solid lines go straight into the picture (outlines one pixel wide
-        // too); patterned lines and wider outlines through the painter.
+        // Into a picture, solid lines go straight into it (outlines one
+        // pixel wide too); patterned lines and wider outlines through the
+        // painter.
         const QColor lineColour = polygons ? colour.darker(160) : colour;
         const bool solid = polygons || symbol.style < 1 || symbol.style > 3;
-        const bool thin = solid && size == 1;
-        const bool thick = solid && !polygons && size > 1;
+        const bool thin = picture && solid && width <= 1.0;
+        const bool thick = picture && solid && !polygons && width > 1.0;
         // A line layer's lines go into a coverage mask first, painted in its
         // colour at the end; outlines blend over their fills at once.
-        CoverageMask mask(polygons ? 0 : picture.width(), polygons ? 0 : picture.height());
-        ThinLinePainter thinOutlines(picture, lineColour.rgb());
+        const bool masked = thin || thick;
+        CoverageMask mask(masked && !polygons ? area.width() : 0, masked && !polygons ? area.height() : 0);
+        QImage none;
+        ThinLinePainter thinOutlines(picture ? *picture : none, lineColour.rgb());
         ThinLinePainter thinMasked(mask);
         ThinLinePainter &thinLines = polygons ? thinOutlines : thinMasked;
-        ThickLinePainter thickLines(mask, size);
-        QPen pen(lineColour, size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        if (!polygons) {
-            switch (symbol.style) {
-            case 1: pen.setStyle(Qt::DashLine); break;
-            case 2: pen.setStyle(Qt::DotLine); break;
-            case 3: pen.setStyle(Qt::DashDotLine); break;
-            default: break;
-            }
-        }
-        QBrush brush(colour);
-        if (polygons && symbol.style == 1)
-            brush = Qt::NoBrush;
-        else if (polygons && symbol.style == 2)
-            brush = QBrush(colour, Qt::DiagCrossPattern);
+        ThickLinePainter thickLines(mask, width);
+        const QPen pen = linePen(symbol, lineColour, width, polygons);
+        const QBrush brush = polygons ? fillOf(symbol, colour) : QBrush();
 
         std::vector<QPointF> pixels;
         std::vector<std::vector<QPointF>> rings;
@@ -482,28 +598,29 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
             if (labelColumn >= 0)
                 labelled.push_back(i);
         }
-        if (!polygons)
-            mask.paint(picture, colour.rgb(), bounds.toAlignedRect() & picture.rect());
+        if (picture && !polygons)
+            mask.paint(*picture, colour.rgb(), bounds.toAlignedRect() & area);
     }
 
-    QRect drawn = bounds.toAlignedRect() & picture.rect();
+    QRect drawn = bounds.toAlignedRect() & area;
     if (!labelled.empty()) {
-        QFont font = view.labelFont;
-        if (font.pointSizeF() > 0)
-            font.setPointSizeF(font.pointSizeF() * view.devicePixelRatio);
+        const QFont font = deviceFont(view);
+        std::optional<LabelPlacer> placer;
+        if (picture)
+            placer.emplace(*picture, font, ratio);
         else
-            font.setPixelSize(int(std::lround(font.pixelSize() * view.devicePixelRatio)));
-        LabelPlacer placer(picture, font);
+            placer.emplace(*painter, view.pixels, font, ratio);
         const QStringList &texts = data.columns[std::size_t(labelColumn)];
-        const double clearance = data.kind == GeometryKind::Point ? size / 2.0 + 1.0 : 0.0;
+        const double clearance = data.kind == GeometryKind::Point ? width / 2.0 + ratio : 0.0;
         for (std::size_t i : labelled) {
             const QPointF a = data.features[i].anchor;
             const QPointF px(view.toPixelX(a.x()), view.toPixelY(a.y()));
-            if (px.x() < -256 || px.y() < -64 || px.x() > picture.width() + 256 || px.y() > picture.height() + 64)
+            if (px.x() < -256 * ratio || px.y() < -64 * ratio || px.x() > area.width() + 256 * ratio
+                || px.y() > area.height() + 64 * ratio)
                 continue;
-            placer.place(texts.at(int(i)), px, layer.labelAlignment, clearance);
+            placer->place(texts.at(int(i)), px, layer.labelAlignment, clearance);
         }
-        drawn |= placer.drawn();
+        drawn |= placer->drawn();
     }
     return drawn;
 }
@@ -539,8 +656,28 @@ QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const 
                                         : renderColour(*layer.raster, gt, view, picture);
     }
     if (layer.vector)
-        return renderVector(layer, *layer.vector, view, picture);
+        return renderVector(layer, *layer.vector, view, &picture, nullptr);
     return QRect();
+}
+
+void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                          QPainter &painter)
+{
+    ++renders;
+    if (view.scale <= 0.0 || !std::isfinite(view.scale) || view.pixels.isEmpty())
+        return;
+    painter.save();
+    if (layer.raster && !layer.raster->levels.empty()) {
+        double gt[6];
+        gridOf(*layer.raster, placement, gt);
+        if (layer.raster->classified)
+            paintClassified(*layer.raster, gt, view, painter);
+        else
+            paintColour(*layer.raster, gt, view, painter);
+    } else if (layer.vector) {
+        renderVector(layer, *layer.vector, view, nullptr, &painter);
+    }
+    painter.restore();
 }
 
 } // namespace mapctl

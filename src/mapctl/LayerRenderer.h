@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+class QPainter;
+
 namespace mapctl {
 
 struct LayerState;
@@ -21,6 +23,13 @@ public:
     // picture drawn on.
     static QRect render(const LayerState &layer, const MapView &view,
                         const MapRectangle &placement, QImage &picture, const QRect &previous);
+
+    // Draws `layer` for `view` through `painter`, whose coordinates are the
+    // view's device pixels: vectors and labels as painter paths, images at
+    // their own resolution (classified ones without smoothing). For painters
+    // that are not on a picture: printers, PDF and SVG files.
+    static void paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                      QPainter &painter);
 
     // How many layer pictures were drawn in this process (for tests and
     // benchmarks of the picture cache).

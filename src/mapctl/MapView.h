@@ -9,13 +9,14 @@ namespace mapctl {
 
 // What one drawing of a map is drawn for: the area shown and the pixels it
 // covers. Pixel (0, 0) is the top left corner of the area; `scale` is map
-// units per device pixel.
+// units per device pixel. Symbol sizes, line widths, halos and label fonts
+// are logical pixels and are drawn `devicePixelRatio` device pixels each.
 struct MapView
 {
     MapRectangle extent;
     QSize pixels;        // device pixels
     double scale = 1.0;  // map units per device pixel
-    qreal devicePixelRatio = 1.0;
+    qreal devicePixelRatio = 1.0; // device pixels per logical pixel
     QFont labelFont;
 
     double toPixelX(double x) const { return (x - extent.left) / scale; }

@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QSet>
@@ -30,6 +31,7 @@ struct TMapPrivate
     bool extentSet = false;
 
     QImage back;
+    MapRectangle backExtent; // the area the back buffer shows
     bool backValid = false;
     bool drawing = false;
     quint64 viewSerial = 1;
@@ -269,45 +271,25 @@ void TMap::layerFileRead(MapLayer *layer)
 
 // ---------------------------------------------------------------- drawing
 
-void TMap::redraw()
+bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
 {
-    if (d->drawing)
-        return;
-    d->drawing = true;
     const QPointer<TMap> self(this);
-
-    const qreal dpr = devicePixelRatioF();
-    const QSize logical(std::max(1, width()), std::max(1, height()));
-    const QSize pixels(std::max(1, qRound(logical.width() * dpr)),
-                       std::max(1, qRound(logical.height() * dpr)));
-    if (d->back.size() != pixels)
-        d->back = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    d->back.setDevicePixelRatio(dpr);
-    d->back.fill(Qt::white);
-
-    mapctl::MapView view;
-    view.extent = Extent();
-    view.pixels = pixels;
-    view.scale = view.extent.width / pixels.width();
-    view.devicePixelRatio = dpr;
-    view.labelFont = font();
-    if (view.extent != d->lastViewExtent || pixels != d->lastViewPixels) {
-        ++d->viewSerial;
-        d->lastViewExtent = view.extent;
-        d->lastViewPixels = pixels;
-    }
-
     const MapRectangle placement = d->layers.vectorExtent();
-    {
-        QPainter painter(&d->back);
-        const qintptr hdc = reinterpret_cast<qintptr>(&painter);
-        for (int i = d->layers.Count() - 1; i >= 0; --i) {
-            emit OnBeforeLayerDraw(this, qint16(i), hdc);
-            if (!self)
-                return;
-            MapLayer *layer = d->layers.at(i);
-            if (layer && layer->visible()) {
-                mapctl::LayerState &s = layer->state();
+    const qintptr hdc = reinterpret_cast<qintptr>(&painter);
+    const bool toPicture = painter.device() && painter.device()->devType() == QInternal::Image
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && painter.deviceTransform().type() <= QTransform::TxScale;
+    QImage scratch;
+    for (int i = d->layers.Count() - 1; i >= 0; --i) {
+        emit OnBeforeLayerDraw(this, qint16(i), hdc);
+        if (!self)
+            return false;
+        MapLayer *layer = d->layers.at(i);
+        if (layer && layer->visible()) {
+            mapctl::LayerState &s = layer->state();
+            if (!toPicture) {
+                mapctl::LayerRenderer::paint(s, view, placement, painter);
+            } else if (kept) {
                 mapctl::PictureKey key;
                 key.data = s.vector ? static_cast<const void *>(s.vector.get())
                                     : static_cast<const void *>(s.raster.get());
@@ -322,20 +304,93 @@ void TMap::redraw()
                     s.pictureKey = key;
                     s.pictureValid = true;
                 }
-                if (!s.pictureBounds.isEmpty()) {
-                    const QRectF target(QPointF(s.pictureBounds.topLeft()) / dpr,
-                                        QSizeF(s.pictureBounds.size()) / dpr);
-                    painter.drawImage(target, s.picture, QRectF(s.pictureBounds));
-                }
+                if (!s.pictureBounds.isEmpty())
+                    painter.drawImage(QRectF(s.pictureBounds), s.picture, QRectF(s.pictureBounds));
+            } else {
+                const QRect bounds = mapctl::LayerRenderer::render(s, view, placement, scratch, QRect());
+                if (!bounds.isEmpty())
+                    painter.drawImage(QRectF(bounds), scratch, QRectF(bounds));
+                scratch.fill(Qt::transparent);
             }
-            emit OnAfterLayerDraw(this, qint16(i), hdc);
-            if (!self)
-                return;
         }
+        emit OnAfterLayerDraw(this, qint16(i), hdc);
+        if (!self)
+            return false;
     }
+    return true;
+}
+
+void TMap::redraw()
+{
+    if (d->drawing)
+        return;
+    d->drawing = true;
+
+    const qreal dpr = devicePixelRatioF();
+    const QSize logical(std::max(1, width()), std::max(1, height()));
+    const QSize pixels(std::max(1, qRound(logical.width() * dpr)),
+                       std::max(1, qRound(logical.height() * dpr)));
+    // Drawn in device pixels, shown at the screen's ratio. The picture is
+    // held here while it is drawn: a layer signal's handler may delete the map.
+    QImage back = std::move(d->back);
+    if (back.size() != pixels)
+        back = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    back.setDevicePixelRatio(1.0);
+    back.fill(Qt::white);
+
+    mapctl::MapView view;
+    view.extent = Extent();
+    view.pixels = pixels;
+    view.scale = view.extent.width / pixels.width();
+    view.devicePixelRatio = dpr;
+    view.labelFont = font();
+    if (view.extent != d->lastViewExtent || pixels != d->lastViewPixels) {
+        ++d->viewSerial;
+        d->lastViewExtent = view.extent;
+        d->lastViewPixels = pixels;
+    }
+
+    {
+        QPainter painter(&back);
+        if (!drawLayers(painter, view, true))
+            return;
+    }
+    back.setDevicePixelRatio(dpr);
+    d->back = std::move(back);
+    d->backExtent = view.extent;
     d->backValid = true;
     d->drawing = false;
     update();
+}
+
+void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsPerLogicalPixel)
+{
+    if (d->drawing || !painter.isActive() || !target.isValid() || target.isEmpty()
+        || !(devicePixelsPerLogicalPixel > 0.0) || !std::isfinite(devicePixelsPerLogicalPixel))
+        return;
+    const QRectF device = painter.deviceTransform().mapRect(target);
+    if (!(device.width() >= 1.0 && device.height() >= 1.0) || device.width() > 1e5 || device.height() > 1e5)
+        return;
+    d->drawing = true;
+    const QSize pixels(int(std::ceil(device.width() - 1e-6)), int(std::ceil(device.height() - 1e-6)));
+
+    mapctl::MapView view;
+    view.extent = shownArea(Extent(), QSizeF(pixels));
+    view.pixels = pixels;
+    view.scale = view.extent.width / pixels.width();
+    view.devicePixelRatio = devicePixelsPerLogicalPixel;
+    view.labelFont = font();
+
+    const QPointer<TMap> self(this);
+    painter.save();
+    painter.fillRect(target, Qt::white);
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / pixels.width(), target.height() / pixels.height());
+    const bool alive = drawLayers(painter, view, false);
+    painter.restore();
+    if (alive && self)
+        d->drawing = false;
 }
 
 QImage TMap::picture() const

@@ -5,10 +5,12 @@
 #include "MapRectangle.h"
 
 #include <QWidget>
+
+class QPainter;
 #include <memory>
 
 namespace mapctl {
-class MapView;
+struct MapView;
 struct TMapPrivate;
 }
 
@@ -27,6 +29,10 @@ struct TMapPrivate;
 // visibility is read after its OnBeforeLayerDraw. `hDC` is the address of the
 // QPainter that paints the back buffer (a `QPainter *` cast to qintptr),
 // valid only during the signal.
+//
+// High resolution: the back buffer has the widget's device pixels; symbol
+// sizes, line widths, halos and label fonts are logical pixels (a line of
+// size 1 is two device pixels wide at a device pixel ratio of 2).
 class TMap : public QWidget
 {
     Q_OBJECT
@@ -67,8 +73,26 @@ public:
     // Metres per pixel of the current view.
     double scale() const;
 
-    // The back buffer as last drawn (redraw() fills it).
+    // The back buffer as last drawn (redraw() fills it): device pixels, its
+    // devicePixelRatio that of the widget.
     QImage picture() const;
+
+    // Draws the current view onto any painter: a picture, a printer, a PDF
+    // or SVG file. The area shown in the widget is fitted into `target`
+    // (painter coordinates) as setExtent fits an area (square pixels, at
+    // least that area, centred), on white. `devicePixelsPerLogicalPixel`
+    // says how large symbols, line widths, label halos and label fonts come
+    // out: each logical pixel of them is that many pixels of the painter's
+    // device (the widget draws its back buffer with its devicePixelRatio;
+    // for print at the size a 96 dpi screen shows, it is the device's dots
+    // per inch / 96). On a picture (a QImage painter without rotation)
+    // layers are rasterised at the device's resolution; on any other device
+    // vectors and labels go through QPainter paths, so that PDF and SVG keep
+    // them as vectors, and images are embedded at their own resolution
+    // (classified ones without smoothing). Raises OnBeforeLayerDraw and
+    // OnAfterLayerDraw like redraw(), with the address of `painter`. The
+    // widget's own picture is left alone.
+    void renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsPerLogicalPixel);
 
 signals:
     void OnBeforeLayerDraw(QObject *sender, qint16 index, qintptr hDC);
@@ -93,6 +117,10 @@ private:
     friend class MapLayers;
     void layersChanged();
     void layerFileRead(MapLayer *layer);
+    // Draws every layer through `painter` (coordinates: the view's device
+    // pixels); `kept` uses and renews the layers' kept pictures. False if
+    // the map was deleted by a handler of the layer signals.
+    bool drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept);
 
     std::unique_ptr<mapctl::TMapPrivate> d;
 };

@@ -60,6 +60,8 @@ private slots:
     void labelsDecodedFromCodePage();
     void labelDrawnAboveItsPoint();
     void labelsDoNotOverlap();
+    void labelKeptInsideAtEdge_data();
+    void labelKeptInsideAtEdge();
     void imagePlacement_data();
     void imagePlacement();
     void imageWithoutGeoreferenceStretchedOverVectors();
@@ -304,6 +306,49 @@ void TestMapctlDrawing::labelsDoNotOverlap()
     QVERIFY(!placer.place("Südheim", QPointF(104, 52), 3, 2));
     QVERIFY(placer.place("Südheim", QPointF(250, 50), 3, 2));
     QVERIFY(placer.place("Unterheim", QPointF(100, 90), 2, 2));
+}
+
+void TestMapctlDrawing::labelKeptInsideAtEdge_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::newRow("right edge") << QPointF(197, 50);
+    QTest::newRow("left edge") << QPointF(2, 50);
+    QTest::newRow("top edge") << QPointF(100, 97);
+}
+
+void TestMapctlDrawing::labelKeptInsideAtEdge()
+{
+    // A place near the edge has its whole name on the map, as wide as the
+    // same name in the middle.
+    QFETCH(QPointF, point);
+    auto labelBox = [&](const QPointF &at, const QString &file) {
+        Feature f;
+        f.parts = {{at}};
+        f.values = {QStringLiteral("Wendelsgrund")};
+        writeShapefile(path(file), Geometry::Point, {"NAME"}, {f});
+        TMap map;
+        map.resize(200, 100);
+        map.setExtent(MapRectangle{0, 100, 200, 100});
+        auto *layer = new ShapeLayer;
+        layer->setFile(path(file));
+        layer->symbol().size = 1;
+        layer->setLabelField("NAME");
+        map.Layers()->add(layer);
+        map.redraw();
+        const QImage img = map.picture();
+        QRect box;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (isDark(img.pixel(x, y) | 0xff000000u) && (QPoint(x, y) - QPointF(at.x(), 100 - at.y()).toPoint()).manhattanLength() > 4)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect middle = labelBox(QPointF(100, 50), QStringLiteral("mitte"));
+    const QRect edge = labelBox(point, QStringLiteral("rand"));
+    QVERIFY(middle.width() > 30);
+    QVERIFY2(qAbs(edge.width() - middle.width()) <= 1 && qAbs(edge.height() - middle.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2 against %3x%4").arg(edge.width()).arg(edge.height())
+                            .arg(middle.width()).arg(middle.height())));
 }
 
 void TestMapctlDrawing::imagePlacement_data()
