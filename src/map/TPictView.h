@@ -67,6 +67,7 @@ public:
     QAction *ToolButton6 = nullptr;
     QAction *putBtn = nullptr;
     QAction *getBtn = nullptr;
+    QAction *MapExport = nullptr; // "Karte exportieren..." (map's context menu, Ctrl+E)
     QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn
 
     TMap *Map = nullptr;
@@ -129,6 +130,7 @@ public slots:
     void FormActivate();
     void FormResize();
     void PrintBtnClick();
+    void MapExportClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -151,8 +153,6 @@ private:
     OverlayCheckBox *switchByName(const char *name) const;
     MapRectangle regionExtent() const;
     void reportExtent();
-    void printTextPage(QPrinter *printer);
-    void printWindowPicture(QPrinter *printer);
 
     QPointer<QMdiSubWindow> m_subWindow;
     std::unique_ptr<QPrinter> m_printer;
