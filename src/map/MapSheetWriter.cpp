@@ -51,9 +51,6 @@ bool writePng(const MapSheet &sheet, QSaveFile &file, int dpi, QString *reason)
         paintSheet(sheet, painter, factor);
     }
     QImageWriter writer(&file, "png");
-    // A little less compression than the default: the sheet is mostly flat
-    // colour, which compresses well even so, and it is written much faster.
-    writer.setCompression(1);
     if (!writer.write(image)) {
         *reason = writer.errorString();
         return false;
