@@ -7,6 +7,7 @@
 #include "TMap.h"
 #include "TPictView.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -33,7 +34,11 @@ constexpr qreal pt(qreal points)
 // paper (fonts carry sheet units as their pixel size).
 QFont sheetFont(qreal points, bool bold = false)
 {
-    return Fonts::design(QStringLiteral("MS Sans Serif"), qRound(pt(points)), bold);
+    QFont font = Fonts::design(QStringLiteral("MS Sans Serif"), qRound(pt(points)), bold);
+    // Files name the family that is really used, so that other programs
+    // showing a PDF or SVG find it (or one like it).
+    font.setFamily(QFontInfo(font).family());
+    return font;
 }
 
 const qreal kMargin = mm(15);

@@ -3,6 +3,7 @@
 // SVG, through the dialog and directly.
 #include "MapFixture.h"
 
+#include "BookData.h"
 #include "MapLayers.h"
 #include "OverlayCheckBox.h"
 #include "MapSheet.h"
@@ -224,7 +225,7 @@ void TestMapSheet::cleanup()
 {
     m_session.reset();
     m_messages.reset();
-    if (QTest::currentTestFailed() && qEnvironmentVariableIsSet("GELVO_KEEP_OUTPUT"))
+    if (qEnvironmentVariableIsSet("GELVO_KEEP_OUTPUT")) // to look at the files written
         m_dir->setAutoRemove(false);
     m_dir.reset();
 }
@@ -287,9 +288,10 @@ void TestMapSheet::print_longLinesWrapInsideThePage()
         if (word.page == 1)
             onFirst.append(word);
     }
-    // Every word of the title and of the information text is on the page,
-    // in the order written, wholly inside the paper.
-    QStringList expected;
+    // Every word of the page's texts is on it, in the order written, wholly
+    // inside the paper.
+    QStringList expected{QStringLiteral("Abb."), QStringLiteral("CD.777"), QStringLiteral("aus"),
+                         BookData::citationLine(), QStringLiteral("Vantora")};
     for (const QString &line : kLongTitle)
         expected += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString info = view->infotext->toPlainText();
