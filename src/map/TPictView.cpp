@@ -11,6 +11,9 @@
 #include "MapFactory.h"
 #include "MapLayer.h"
 #include "MapLayers.h"
+#include "MapPrintJob.h"
+#include "MapSheet.h"
+#include "MapSheetDialog.h"
 #include "MapPoint.h"
 #include "Messages.h"
 #include "NorthArrowGlyph.h"
@@ -166,6 +169,8 @@ void TPictView::buildForm()
     Map->setFocusPolicy(Qt::StrongFocus);
     Map->setMouseTracking(true);
     Map->installEventFilter(this);
+    Map->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Map->addAction(MapExport);
 
     titel = new QTextEdit(this);
     titel->setObjectName(QStringLiteral("titel"));
@@ -264,6 +269,14 @@ void TPictView::buildToolBar()
                            + action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
         addAction(action);
     }
+
+    // The map sheet export, from the map's context menu or with Ctrl+E.
+    MapExport = new QAction(QStringLiteral("Karte exportieren..."), this);
+    MapExport->setObjectName(QStringLiteral("MapExport"));
+    MapExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    MapExport->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(MapExport);
+    connect(MapExport, &QAction::triggered, this, &TPictView::MapExportClick);
 
     connect(PrintBtn, &QAction::triggered, this, &TPictView::PrintBtnClick);
     connect(fExt, &QAction::triggered, this, &TPictView::fExtClick);
@@ -936,64 +949,19 @@ void TPictView::PrintBtnClick()
         return;
     target->setResolution(300);
 
-    const QString outputFile = target->outputFileName();
-    printTextPage(target);
-    if (!outputFile.isEmpty()) {
-        // Printing into a file: the window's picture, a job of its own, goes
-        // into a second file beside the first.
-        const QFileInfo info(outputFile);
-        const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-        target->setOutputFileName(info.path() + QLatin1Char('/') + info.completeBaseName()
-                                  + QStringLiteral("-2") + suffix);
-    }
-    printWindowPicture(target);
-    target->setOutputFileName(outputFile);
-}
-
-void TPictView::printTextPage(QPrinter *target)
-{
-    QPainter painter;
-    if (!painter.begin(target)) {
-        Messages::error(QStringLiteral("Der Druck konnte nicht begonnen werden."));
-        return;
-    }
-    QFont font = painter.font();
-    font.setPointSize(18);
-    painter.setFont(font);
     const QString caption = m_subWindow ? m_subWindow->windowTitle() : windowTitle();
-    const struct
-    {
-        int y;
-        QString text;
-    } lines[] = {
+    const QList<MapPrintJob::TextLine> lines{
         {100, caption + QStringLiteral(" aus")},
         {300, BookData::citationLine()},
         {500, QStringLiteral("              Vantora")},
         {900, titel->toPlainText()},
         {1100, infotext->toPlainText()},
     };
-    // Each text is one single line at its position, its top at y; line
-    // breaks inside a text show as blanks.
-    const QFontMetrics metrics(font, target);
-    for (const auto &line : lines) {
-        QString single = line.text;
-        single.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        painter.drawText(QPoint(100, line.y + metrics.ascent()), single);
-    }
-    painter.end();
+    MapPrintJob::print(*target, lines, this, Map);
 }
 
-void TPictView::printWindowPicture(QPrinter *target)
+void TPictView::MapExportClick()
 {
-    const QPixmap picture = grab();
-    QPainter painter;
-    if (!painter.begin(target)) {
-        Messages::error(QStringLiteral("Der Druck konnte nicht begonnen werden."));
-        return;
-    }
-    const QRect page = painter.viewport();
-    QSize size = picture.size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.drawPixmap(QRect(page.topLeft(), size), picture);
-    painter.end();
+    const MapSheet sheet = MapSheet::ofWindow(*this);
+    MapSheetDialog::run(this, sheet, sheet.caption);
 }

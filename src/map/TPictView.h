@@ -79,6 +79,7 @@ public:
     QAction *ToolButton6 = nullptr;
     QAction *putBtn = nullptr;
     QAction *getBtn = nullptr;
+    QAction *MapExport = nullptr; // "Karte exportieren..." (map's context menu, Ctrl+E)
     QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn
 
     TMap *Map = nullptr;
@@ -141,6 +142,7 @@ public slots:
     void FormActivate();
     void FormResize();
     void PrintBtnClick();
+    void MapExportClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -170,8 +172,6 @@ private:
     void stepHistory(int step);
     void showUnderCursor(const QPointF &pixel);
     void highlightLegendRow(int row);
-    void printTextPage(QPrinter *printer);
-    void printWindowPicture(QPrinter *printer);
 
     QPointer<QMdiSubWindow> m_subWindow;
     QObject *m_subWindowObject = nullptr; // the same, for comparing only

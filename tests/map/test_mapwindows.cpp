@@ -68,19 +68,24 @@ QByteArray readFile(const QString &path)
     return file.readAll();
 }
 
-QString pdfText(const QString &path)
+// The text of one page of a PDF file.
+QString pdfText(const QString &path, int page)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), path,
+                                                QStringLiteral("-")});
     if (!process.waitForFinished(20000))
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-int pdfImageCount(const QString &path)
+// The images on one page of a PDF file.
+int pdfImageCount(const QString &path, int page)
 {
     QProcess process;
-    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    process.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), path});
     if (!process.waitForFinished(20000))
         return -1;
     // A header of two lines, then one line per image.
@@ -293,9 +298,11 @@ void TestMapWindows::print_textPageThenWindow()
     QCOMPARE(view->PrintDialog1->minPage(), 1);
     QCOMPARE(view->PrintDialog1->maxPage(), 1);
 
-    // First job: the text page.
+    // Printed into a file: the text page, then the window's picture, both in
+    // the one file chosen.
     QVERIFY(QFileInfo::exists(pdf));
-    const QString text = pdfText(pdf);
+    QVERIFY(!QFileInfo::exists(second));
+    const QString text = pdfText(pdf, 1);
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty(), qPrintable(text));
     QCOMPARE(lines.first().trimmed(), firstLine);
@@ -308,12 +315,10 @@ void TestMapWindows::print_textPageThenWindow()
         QVERIFY2(text.contains(QStringLiteral("Zeile 8 Zeile 9")), qPrintable(text)); // infotext
         QVERIFY(text.indexOf(QStringLiteral("Zeile 2")) < text.indexOf(QStringLiteral("Zeile 8")));
     }
-    QCOMPARE(pdfImageCount(pdf), 0);
+    QCOMPARE(pdfImageCount(pdf, 1), 0);
 
-    // Second job: the window's picture.
-    QVERIFY(QFileInfo::exists(second));
-    QCOMPARE(pdfImageCount(second), 1);
-    QCOMPARE(pdfText(second).trimmed(), QString());
+    // Page 2: the window's picture.
+    QVERIFY(pdfImageCount(pdf, 2) > 0);
     QCOMPARE(m_messages->texts(), QStringList());
     // The printer keeps the file the reader chose.
     QCOMPARE(view->printer()->outputFileName(), pdf);

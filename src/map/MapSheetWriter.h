@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class MapSheet;
+
+// Writes a map sheet into a file: PNG at a chosen resolution, PDF or SVG
+// (map overlays and labels, texts, legend and north arrow as vectors, the
+// figure's image embedded at its own resolution). The file appears under
+// its name only when it is complete: it is written under a temporary name
+// in the same folder and then renamed.
+class MapSheetWriter
+{
+public:
+    enum class Format { Png, Pdf, Svg };
+
+    // The resolutions offered for pictures.
+    static constexpr int kResolutions[] = {150, 300, 600};
+
+    // The format a file name asks for by its suffix (case ignored); false if
+    // the suffix is none of "png", "pdf", "svg".
+    static bool formatOfName(const QString &fileName, Format *format);
+
+    // Writes `sheet` into `fileName`; `dpi` counts for PNG only. A failure is
+    // reported through the program's message function, leaves no file under
+    // that name (an existing one stays as it was) and returns false.
+    static bool write(const MapSheet &sheet, const QString &fileName, Format format, int dpi = 300);
+};
