@@ -673,6 +673,13 @@ void TMap::paintEvent(QPaintEvent *)
         p.setPen(QPen(Qt::black, 1, Qt::DashLine));
         p.drawRect(band);
     }
+    if (hasFocus()) {
+        // Keys zoom and pan the map while it has the focus: keyboard users
+        // see where it is.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 void TMap::resizeEvent(QResizeEvent *)
