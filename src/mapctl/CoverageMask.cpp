@@ -6,46 +6,123 @@
 
 namespace mapctl {
 
+namespace {
+
+// The memory of the last mask of this thread, all bytes zero.
+std::vector<uchar> &spare()
+{
+    static thread_local std::vector<uchar> bytes;
+    return bytes;
+}
+
+} // namespace
+
 CoverageMask::CoverageMask(int width, int height)
     : m_width(std::max(0, width))
     , m_height(std::max(0, height))
-    , m_alpha(std::size_t(m_width) * std::size_t(m_height), 0)
+    , m_x0(m_width)
+    , m_y0(m_height)
+    , m_x1(-1)
+    , m_y1(-1)
 {
+    const std::size_t size = std::size_t(m_width) * std::size_t(m_height);
+    if (spare().size() >= size)
+        m_alpha.swap(spare());
+    else
+        m_alpha.assign(size, 0);
 }
 
-void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
+CoverageMask::~CoverageMask()
 {
-    const QRect r = area & QRect(0, 0, std::min(m_width, picture.width()), std::min(m_height, picture.height()));
+    clear(QRect(0, 0, m_width, m_height));
+    if (m_alpha.size() > spare().size())
+        m_alpha.swap(spare());
+}
+
+QRect CoverageMask::covered() const
+{
+    return m_x1 < m_x0 ? QRect() : QRect(QPoint(m_x0, m_y0), QPoint(m_x1, m_y1));
+}
+
+void CoverageMask::stamp(int x, int y, const uchar *alpha, int side)
+{
+    const int i0 = std::max(0, -x), j0 = std::max(0, -y);
+    const int i1 = std::min(side, m_width - x), j1 = std::min(side, m_height - y);
+    if (i0 >= i1 || j0 >= j1)
+        return;
+    for (int j = j0; j < j1; ++j) {
+        const uchar *src = alpha + std::size_t(j) * std::size_t(side);
+        uchar *dst = m_alpha.data() + std::size_t(y + j) * std::size_t(m_width) + std::size_t(x);
+        for (int i = i0; i < i1; ++i)
+            dst[i] = std::max(dst[i], src[i]);
+    }
+    touch(x + i0, y + j0, x + i1 - 1, y + j1 - 1);
+}
+
+template <bool Clear>
+void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area)
+{
+    const QRect r = area & covered() & QRect(0, 0, std::min(m_width, picture.width()), std::min(m_height, picture.height()));
+    if (r.isEmpty())
+        return;
     const quint32 c = qPremultiply(colour);
+    uchar *bits = picture.bits();
+    const qsizetype stride = picture.bytesPerLine();
+    const int left = r.left(), end = r.right() + 1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        const uchar *src = m_alpha.data() + std::size_t(y) * std::size_t(m_width);
-        auto *dst = reinterpret_cast<quint32 *>(picture.scanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x) {
+        uchar *src = m_alpha.data() + std::size_t(y) * std::size_t(m_width);
+        auto *dst = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
+        int x = left;
+        while (x < end) {
             // Most of a mask is empty: eight empty pixels are passed at once.
-            if ((x & 7) == 0 && x + 8 <= r.right() + 1) {
+            if (x + 8 <= end) {
                 quint64 eight;
                 std::memcpy(&eight, src + x, sizeof eight);
                 if (eight == 0) {
-                    x += 7;
+                    x += 8;
                     continue;
                 }
             }
-            const quint32 a = src[x];
-            if (a == 0)
-                continue;
-            const quint32 s = a == 255 ? c : byteMul(c, a);
-            const quint32 sa = s >> 24;
-            dst[x] = sa == 255 ? s : s + byteMul(dst[x], 255 - sa);
+            const int stop = std::min(end, x + 8);
+            for (; x < stop; ++x) {
+                const quint32 a = src[x];
+                if (a == 0)
+                    continue;
+                if constexpr (Clear)
+                    src[x] = 0;
+                const quint32 s = a == 255 ? c : byteMul(c, a);
+                const quint32 sa = s >> 24;
+                dst[x] = sa == 255 ? s : s + byteMul(dst[x], 255 - sa);
+            }
         }
     }
 }
 
+void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
+{
+    const_cast<CoverageMask *>(this)->paintRows<false>(picture, colour, area);
+}
+
+void CoverageMask::paintAndClear(QImage &picture, QRgb colour, const QRect &area)
+{
+    paintRows<true>(picture, colour, area);
+    // Beyond the picture nothing was painted, nor uncovered.
+    clear(area);
+}
+
 void CoverageMask::clear(const QRect &area)
 {
-    const QRect r = area & QRect(0, 0, m_width, m_height);
+    const QRect r = area & covered();
+    if (r.isEmpty())
+        return;
     for (int y = r.top(); y <= r.bottom(); ++y)
         std::fill_n(m_alpha.data() + std::size_t(y) * std::size_t(m_width) + std::size_t(r.left()),
                     r.width(), uchar(0));
+    if (r == covered()) {
+        m_x0 = m_width;
+        m_y0 = m_height;
+        m_x1 = m_y1 = -1;
+    }
 }
 
 } // namespace mapctl

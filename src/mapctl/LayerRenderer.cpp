@@ -711,7 +711,7 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                     continue;
                 if (brush.style() != Qt::NoBrush) {
                     // Under an outline drawn smooth, the fill need not be.
-                    p.setRenderHint(QPainter::Antialiasing, !thin);
+                    p.setRenderHint(QPainter::Antialiasing, !(thin || thick));
                     p.setPen(Qt::NoPen);
                     p.setBrush(brush);
                     if (rings.size() == 1) {
@@ -729,8 +729,7 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                 if (thick) {
                     const double reach = width / 2.0 + 1.0;
                     const QRect outline = box.adjusted(-reach, -reach, reach, reach).toAlignedRect() & area;
-                    mask.paint(*picture, lineColour.rgb(), outline);
-                    mask.clear(outline);
+                    mask.paintAndClear(*picture, lineColour.rgb(), outline);
                 }
             }
             if (labelColumn >= 0)

@@ -1,6 +1,7 @@
 #include "ThickLinePainter.h"
 
 #include "CoverageMask.h"
+#include "PixelBlend.h"
 #include "SegmentClip.h"
 
 #include <algorithm>
@@ -75,9 +76,50 @@ void ThickLinePainter::segment(QPointF a, QPointF b)
     rounded(a, b);
 }
 
+void ThickLinePainter::makeDots()
+{
+    const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
+    m_dotHalf = int(std::ceil(reach));
+    m_dotSide = 2 * m_dotHalf + 2;
+    const std::size_t one = std::size_t(m_dotSide) * std::size_t(m_dotSide);
+    m_dots.assign(one * kDotSteps * kDotSteps, 0);
+    for (int sy = 0; sy < kDotSteps; ++sy) {
+        for (int sx = 0; sx < kDotSteps; ++sx) {
+            // The dot's middle within its table, at the middle of its step.
+            const double cx = m_dotHalf + (sx + 0.5) / kDotSteps;
+            const double cy = m_dotHalf + (sy + 0.5) / kDotSteps;
+            uchar *table = m_dots.data() + one * std::size_t(sy * kDotSteps + sx);
+            for (int y = 0; y < m_dotSide; ++y) {
+                for (int x = 0; x < m_dotSide; ++x) {
+                    const double ex = x + 0.5 - cx, ey = y + 0.5 - cy;
+                    const double d = std::sqrt(ex * ex + ey * ey);
+                    if (d < reach)
+                        table[y * m_dotSide + x] = uchar(std::min(1.0, reach - d) * 255.0 + 0.5);
+                }
+            }
+        }
+    }
+}
+
 void ThickLinePainter::dot(QPointF p)
 {
-    rounded(p, p);
+    if (m_radius > kNarrowRadius) {
+        rounded(p, p);
+        return;
+    }
+    // Far outside (or not finite): nothing of the dot shows.
+    if (!(p.x() > -m_radius - 2.0 && p.y() > -m_radius - 2.0 && p.x() < m_width + m_radius + 2.0
+          && p.y() < m_height + m_radius + 2.0))
+        return;
+    if (m_dots.empty())
+        makeDots();
+    const int px = ifloor(p.x()), py = ifloor(p.y());
+    const int sx = std::min(kDotSteps - 1, int((p.x() - px) * kDotSteps));
+    const int sy = std::min(kDotSteps - 1, int((p.y() - py) * kDotSteps));
+    const std::size_t one = std::size_t(m_dotSide) * std::size_t(m_dotSide);
+    visited += one;
+    m_mask.stamp(px - m_dotHalf, py - m_dotHalf, m_dots.data() + one * std::size_t(sy * kDotSteps + sx),
+                 m_dotSide);
 }
 
 // The body of a segment between its end points: along the major axis, each
@@ -99,24 +141,43 @@ void ThickLinePainter::body(QPointF a, QPointF b)
     const double half = m_radius * std::sqrt(1.0 + slope * slope);
     const int major = steep ? m_height : m_width;
     const int minor = steep ? m_width : m_height;
-    const int u0 = std::max(0, int(std::ceil(a.x() - 0.5)));
-    const int u1 = std::min(major - 1, int(std::floor(b.x() - 0.5)));
+    // Only columns within the mask are visited: cut in double first.
+    const double first = std::max(a.x() - 0.5, -1.0), last = std::min(b.x() - 0.5, double(major));
+    if (!(first <= last))
+        return;
+    const int u0 = std::max(0, -ifloor(-first)); // ceil
+    const int u1 = std::min(major - 1, ifloor(last));
+    // Straight into the mask's bytes: one step along the major axis is one
+    // byte along a row, or one row.
+    uchar *bits = m_mask.bits();
+    const std::size_t uStep = steep ? std::size_t(m_width) : 1;
+    const std::size_t vStep = steep ? 1 : std::size_t(m_width);
+    int vMin = minor, vMax = -1;
     for (int u = u0; u <= u1; ++u) {
         const double c = a.y() + (u + 0.5 - a.x()) * slope;
         const double lo = c - half, hi = c + half;
-        const int v0 = std::max(0, int(std::floor(lo)));
-        const int v1 = std::min(minor - 1, int(std::floor(hi)));
-        for (int v = v0; v <= v1; ++v) {
+        if (!(hi > 0.0 && lo < minor))
+            continue;
+        const int v0 = std::max(0, ifloor(lo));
+        const int v1 = std::min(minor - 1, ifloor(hi));
+        vMin = std::min(vMin, v0);
+        vMax = std::max(vMax, v1);
+        uchar *pixel = bits + std::size_t(u) * uStep + std::size_t(v0) * vStep;
+        for (int v = v0; v <= v1; ++v, pixel += vStep) {
             const double covered = std::min(hi, v + 1.0) - std::max(lo, double(v));
             if (covered <= 0.0)
                 continue;
-            const unsigned alpha = unsigned(std::min(1.0, covered) * 255.0 + 0.5);
-            if (steep)
-                m_mask.cover(v, u, alpha);
-            else
-                m_mask.cover(u, v, alpha);
+            const uchar alpha = uchar(std::min(1.0, covered) * 255.0 + 0.5);
+            if (alpha > *pixel)
+                *pixel = alpha;
         }
     }
+    if (vMax < vMin)
+        return;
+    if (steep)
+        m_mask.markCovered(QRect(QPoint(vMin, u0), QPoint(vMax, u1)));
+    else
+        m_mask.markCovered(QRect(QPoint(u0, vMin), QPoint(u1, vMax)));
 }
 
 void ThickLinePainter::rounded(QPointF a, QPointF b)

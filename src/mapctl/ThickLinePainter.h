@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <vector>
+
 namespace mapctl {
 
 class CoverageMask;
@@ -13,7 +15,9 @@ class CoverageMask;
 // line, and the mask keeps the largest, so the segments of a line join
 // without seams or dark spots. Narrow lines (up to 9 pixels, as on screens
 // of device pixel ratio 2) are drawn faster: each segment's body by spans
-// across the line, with a round dot at every vertex.
+// across the line, with a round dot where the line turns sharply. A dot is
+// stamped from a table of dots at eight positions within a pixel in each
+// direction, made once per painter.
 class ThickLinePainter
 {
 public:
@@ -32,10 +36,15 @@ private:
     void body(QPointF a, QPointF b);
     void dot(QPointF p);
     void rounded(QPointF a, QPointF b);
+    void makeDots();
 
+    static constexpr int kDotSteps = 8; // dot positions within a pixel, each way
     CoverageMask &m_mask;
     int m_width, m_height;
     double m_radius;
+    int m_dotHalf = 0;       // pixels from a dot's middle pixel to its edge
+    int m_dotSide = 0;       // pixels along each side of a dot's table
+    std::vector<uchar> m_dots; // kDotSteps^2 tables of m_dotSide^2 coverages
 };
 
 } // namespace mapctl
