@@ -83,17 +83,15 @@ void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area)
                     continue;
                 }
             }
-            const int stop = std::min(end, x + 8);
+            // Without branches per pixel: coverage 0 leaves the pixel as it
+            // is, 255 sets the colour.
+            const int from = x, stop = std::min(end, x + 8);
             for (; x < stop; ++x) {
-                const quint32 a = src[x];
-                if (a == 0)
-                    continue;
-                if constexpr (Clear)
-                    src[x] = 0;
-                const quint32 s = a == 255 ? c : byteMul(c, a);
-                const quint32 sa = s >> 24;
-                dst[x] = sa == 255 ? s : s + byteMul(dst[x], 255 - sa);
+                const quint32 s = byteMul(c, src[x]);
+                dst[x] = s + byteMul(dst[x], 255 - (s >> 24));
             }
+            if constexpr (Clear)
+                std::memset(src + from, 0, std::size_t(stop - from));
         }
     }
 }

@@ -117,6 +117,8 @@ LabelPlacer::LabelPlacer(QPainter &painter, const QSize &size, const QFont &font
     init(size, scale);
 }
 
+LabelPlacer::~LabelPlacer() = default;
+
 void LabelPlacer::init(const QSize &size, qreal scale)
 {
     scale = std::clamp(scale, 0.25, 64.0);
@@ -205,7 +207,9 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
         return false;
     take(box);
     if (m_picture) {
-        blendSprite(*m_picture, cache.picture(text), box.left(), box.top());
+        if (!m_stamper)
+            m_stamper = std::make_unique<QPainter>(m_picture);
+        m_stamper->drawImage(box.topLeft(), cache.picture(text));
     } else {
         QPainterPath path;
         path.addText(QPointF(box.left() + m_halo, box.top() + m_halo + m_ascent), m_font, text);

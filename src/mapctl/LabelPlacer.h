@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -33,6 +34,7 @@ public:
     // Draws through `painter`, whose coordinates are device pixels of an
     // area of `size`.
     LabelPlacer(QPainter &painter, const QSize &size, const QFont &font, qreal scale = 1.0);
+    ~LabelPlacer();
 
     // Places `text` by the anchor point (device pixels) and the alignment
     // (0 right of the point, 1 left of it, 2 centred on it, 3 centred above
@@ -52,6 +54,7 @@ private:
 
     QImage *m_picture = nullptr;
     QPainter *m_painter = nullptr;
+    std::unique_ptr<QPainter> m_stamper; // stamps label pictures into m_picture
     QRect m_area;
     QFont m_font;
     int m_halo = 1;

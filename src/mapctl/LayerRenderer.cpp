@@ -797,6 +797,15 @@ QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const 
     return QRect();
 }
 
+QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, QImage &picture)
+{
+    ++renders;
+    if (view.scale <= 0.0 || !std::isfinite(view.scale) || !layer.vector || picture.size() != view.pixels
+        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
+        return QRect();
+    return renderVector(layer, *layer.vector, view, &picture, nullptr);
+}
+
 void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                           QPainter &painter)
 {

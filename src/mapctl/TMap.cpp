@@ -405,6 +405,40 @@ QRect blendLayers(QPainter &p, const Marks &marks, std::size_t from, std::size_t
     return bounds;
 }
 
+// The picture under `painter` where it maps the view's `pixels` one to one
+// onto the device's pixels, as a picture of its own over the same memory:
+// vector layers are drawn straight onto it. A null picture when the painter
+// scales, clips inside the view, blends other than normally or is not on a
+// picture of 32-bit pixels.
+QImage pixelsUnder(QPainter &painter, const QSize &pixels)
+{
+    if (!painter.device() || painter.device()->devType() != QInternal::Image || !painter.paintEngine()
+        || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return QImage();
+    auto *image = static_cast<QImage *>(painter.device());
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return QImage();
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+        return QImage();
+    if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+        return QImage();
+    const QRect view(QPoint(0, 0), pixels);
+    if (painter.hasClipping()) {
+        const QRegion clip = painter.clipRegion();
+        if (clip.rectCount() != 1 || !clip.boundingRect().contains(view))
+            return QImage();
+    }
+    const QRect onDevice = view.translated(int(t.dx()), int(t.dy()));
+    if (!image->rect().contains(onDevice))
+        return QImage();
+    // The painter draws into this very memory: no copy of the picture's data
+    // is made (constBits() does not detach).
+    uchar *bits = const_cast<uchar *>(image->constBits()) + qsizetype(onDevice.top()) * image->bytesPerLine()
+        + qsizetype(onDevice.left()) * 4;
+    return QImage(bits, pixels.width(), pixels.height(), image->bytesPerLine(), image->format());
+}
+
 } // namespace
 
 bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
@@ -450,8 +484,13 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
         const bool visible = layer && layer->visible();
         if (visible && !kept) {
             mapctl::LayerState &s = layer->state();
+            QImage onto;
+            if (toPicture && s.vector)
+                onto = pixelsUnder(painter, view.pixels);
             if (!toPicture) {
                 mapctl::LayerRenderer::paint(s, view, placement, painter);
+            } else if (!onto.isNull()) {
+                mapctl::LayerRenderer::renderOver(s, view, onto);
             } else {
                 scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
                 if (!scratchBounds.isEmpty())
