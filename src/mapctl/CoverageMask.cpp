@@ -60,17 +60,26 @@ void CoverageMask::stamp(int x, int y, const uchar *alpha, int side)
 }
 
 template <bool Clear>
-void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area)
+void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area) const
 {
     const QRect r = area & covered() & QRect(0, 0, std::min(m_width, picture.width()), std::min(m_height, picture.height()));
     if (r.isEmpty())
         return;
-    const quint32 c = qPremultiply(colour);
+    // The colour at each coverage, and what of the pixel below shows through.
+    if (colour != m_tableColour || m_colours.empty()) {
+        const quint32 c = qPremultiply(colour);
+        m_colours.resize(256);
+        for (quint32 a = 0; a < 256; ++a)
+            m_colours[a] = byteMul(c, a);
+        m_tableColour = colour;
+    }
+    const quint32 *colours = m_colours.data();
     uchar *bits = picture.bits();
     const qsizetype stride = picture.bytesPerLine();
     const int left = r.left(), end = r.right() + 1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        uchar *src = m_alpha.data() + std::size_t(y) * std::size_t(m_width);
+        // Only a mask that is not const is cleared.
+        uchar *src = const_cast<uchar *>(m_alpha.data()) + std::size_t(y) * std::size_t(m_width);
         auto *dst = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
         int x = left;
         while (x < end) {
@@ -87,7 +96,7 @@ void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area)
             // is, 255 sets the colour.
             const int from = x, stop = std::min(end, x + 8);
             for (; x < stop; ++x) {
-                const quint32 s = byteMul(c, src[x]);
+                const quint32 s = colours[src[x]];
                 dst[x] = s + byteMul(dst[x], 255 - (s >> 24));
             }
             if constexpr (Clear)
@@ -98,7 +107,7 @@ void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area)
 
 void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
 {
-    const_cast<CoverageMask *>(this)->paintRows<false>(picture, colour, area);
+    paintRows<false>(picture, colour, area);
 }
 
 void CoverageMask::paintAndClear(QImage &picture, QRgb colour, const QRect &area)

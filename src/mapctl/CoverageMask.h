@@ -68,13 +68,16 @@ private:
         m_y1 = std::max(m_y1, y1);
     }
     template <bool Clear>
-    void paintRows(QImage &picture, QRgb colour, const QRect &area);
+    void paintRows(QImage &picture, QRgb colour, const QRect &area) const;
 
     int m_width;
     int m_height;
     // Covered pixels lie within [m_x0, m_x1] x [m_y0, m_y1].
     int m_x0, m_y0, m_x1, m_y1;
     std::vector<uchar> m_alpha;
+    // The colour last painted in, premultiplied at each coverage.
+    mutable QRgb m_tableColour = 0;
+    mutable std::vector<quint32> m_colours;
 };
 
 } // namespace mapctl

@@ -153,24 +153,38 @@ void ThickLinePainter::body(QPointF a, QPointF b)
     const std::size_t uStep = steep ? std::size_t(m_width) : 1;
     const std::size_t vStep = steep ? 1 : std::size_t(m_width);
     int vMin = minor, vMax = -1;
+    // Coverage in 256ths of a pixel: the cross-section covers its first and
+    // last pixel in part and those between wholly.
+    auto put = [&](uchar *column, int v, int covered) {
+        if (unsigned(v) >= unsigned(minor) || covered <= 0)
+            return;
+        const uchar alpha = uchar((std::min(covered, 256) * 255 + 128) >> 8);
+        uchar &pixel = column[std::size_t(v) * vStep];
+        if (alpha > pixel)
+            pixel = alpha;
+    };
     for (int u = u0; u <= u1; ++u) {
         const double c = a.y() + (u + 0.5 - a.x()) * slope;
         const double lo = c - half, hi = c + half;
         if (!(hi > 0.0 && lo < minor))
             continue;
-        const int v0 = std::max(0, ifloor(lo));
-        const int v1 = std::min(minor - 1, ifloor(hi));
-        vMin = std::min(vMin, v0);
-        vMax = std::max(vMax, v1);
-        uchar *pixel = bits + std::size_t(u) * uStep + std::size_t(v0) * vStep;
-        for (int v = v0; v <= v1; ++v, pixel += vStep) {
-            const double covered = std::min(hi, v + 1.0) - std::max(lo, double(v));
-            if (covered <= 0.0)
-                continue;
-            const uchar alpha = uchar(std::min(1.0, covered) * 255.0 + 0.5);
-            if (alpha > *pixel)
-                *pixel = alpha;
+        // Within -1 .. minor + 1 pixels, so that the 256ths fit an int;
+        // shifted up by a pixel so that truncation rounds down.
+        const int lo256 = int((std::max(lo, -1.0) + 1.0) * 256.0) - 256;
+        const int hi256 = int((std::min(hi, minor + 1.0) + 1.0) * 256.0) - 256;
+        const int v0 = lo256 >> 8, v1 = hi256 >> 8;
+        uchar *column = bits + std::size_t(u) * uStep;
+        if (v0 == v1) {
+            put(column, v0, hi256 - lo256);
+        } else {
+            put(column, v0, ((v0 + 1) << 8) - lo256);
+            const int inner0 = std::max(v0 + 1, 0), inner1 = std::min(v1 - 1, minor - 1);
+            for (int v = inner0; v <= inner1; ++v)
+                column[std::size_t(v) * vStep] = 255;
+            put(column, v1, hi256 - (v1 << 8));
         }
+        vMin = std::min(vMin, std::max(0, v0));
+        vMax = std::max(vMax, std::min(minor - 1, v1));
     }
     if (vMax < vMin)
         return;
