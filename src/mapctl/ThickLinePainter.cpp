@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace mapctl {
 
@@ -81,14 +82,25 @@ void ThickLinePainter::makeDots()
     const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
     m_dotHalf = int(std::ceil(reach));
     m_dotSide = 2 * m_dotHalf + 2;
+    // Few widths are drawn: those of the symbols at a few pixel ratios.
+    static thread_local std::map<double, std::shared_ptr<const std::vector<uchar>>> made;
+    auto &kept = made[m_radius];
+    if (kept) {
+        m_dots = kept;
+        return;
+    }
+    if (made.size() > 64) {
+        made.clear();
+        return makeDots();
+    }
     const std::size_t one = std::size_t(m_dotSide) * std::size_t(m_dotSide);
-    m_dots.assign(one * kDotSteps * kDotSteps, 0);
+    auto dots = std::make_shared<std::vector<uchar>>(one * kDotSteps * kDotSteps, uchar(0));
     for (int sy = 0; sy < kDotSteps; ++sy) {
         for (int sx = 0; sx < kDotSteps; ++sx) {
             // The dot's middle within its table, at the middle of its step.
             const double cx = m_dotHalf + (sx + 0.5) / kDotSteps;
             const double cy = m_dotHalf + (sy + 0.5) / kDotSteps;
-            uchar *table = m_dots.data() + one * std::size_t(sy * kDotSteps + sx);
+            uchar *table = dots->data() + one * std::size_t(sy * kDotSteps + sx);
             for (int y = 0; y < m_dotSide; ++y) {
                 for (int x = 0; x < m_dotSide; ++x) {
                     const double ex = x + 0.5 - cx, ey = y + 0.5 - cy;
@@ -99,6 +111,8 @@ void ThickLinePainter::makeDots()
             }
         }
     }
+    kept = dots;
+    m_dots = std::move(dots);
 }
 
 void ThickLinePainter::dot(QPointF p)
@@ -111,14 +125,14 @@ void ThickLinePainter::dot(QPointF p)
     if (!(p.x() > -m_radius - 2.0 && p.y() > -m_radius - 2.0 && p.x() < m_width + m_radius + 2.0
           && p.y() < m_height + m_radius + 2.0))
         return;
-    if (m_dots.empty())
+    if (!m_dots)
         makeDots();
     const int px = ifloor(p.x()), py = ifloor(p.y());
     const int sx = std::min(kDotSteps - 1, int((p.x() - px) * kDotSteps));
     const int sy = std::min(kDotSteps - 1, int((p.y() - py) * kDotSteps));
     const std::size_t one = std::size_t(m_dotSide) * std::size_t(m_dotSide);
     visited += one;
-    m_mask.stamp(px - m_dotHalf, py - m_dotHalf, m_dots.data() + one * std::size_t(sy * kDotSteps + sx),
+    m_mask.stamp(px - m_dotHalf, py - m_dotHalf, m_dots->data() + one * std::size_t(sy * kDotSteps + sx),
                  m_dotSide);
 }
 

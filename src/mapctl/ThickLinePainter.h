@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRgb>
 
+#include <memory>
 #include <vector>
 
 namespace mapctl {
@@ -17,7 +18,7 @@ class CoverageMask;
 // of device pixel ratio 2) are drawn faster: each segment's body by spans
 // across the line, with a round dot where the line turns sharply. A dot is
 // stamped from a table of dots at eight positions within a pixel in each
-// direction, made once per painter.
+// direction, made once for each width and kept by the thread.
 class ThickLinePainter
 {
 public:
@@ -44,7 +45,9 @@ private:
     double m_radius;
     int m_dotHalf = 0;       // pixels from a dot's middle pixel to its edge
     int m_dotSide = 0;       // pixels along each side of a dot's table
-    std::vector<uchar> m_dots; // kDotSteps^2 tables of m_dotSide^2 coverages
+    // kDotSteps^2 tables of m_dotSide^2 coverages, shared by the painters of
+    // the same width.
+    std::shared_ptr<const std::vector<uchar>> m_dots;
 };
 
 } // namespace mapctl

@@ -44,6 +44,8 @@ private slots:
     void mapDeletedByLayerHandler();
     void toggledLayersLookLikeAFreshMap_data();
     void toggledLayersLookLikeAFreshMap();
+    void drawnOntoAPictureAsOnTheScreen_data();
+    void drawnOntoAPictureAsOnTheScreen();
 
 private:
     ShapeLayer *square(const QString &name, int colour);
@@ -408,6 +410,95 @@ void TestMapctlLayers::toggledLayersLookLikeAFreshMap()
             }
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("after switch %1: %2").arg(i + 1).arg(worst)));
     }
+}
+
+void TestMapctlLayers::drawnOntoAPictureAsOnTheScreen_data()
+{
+    // Where renderTo draws the map into a larger picture filled with a
+    // colour the map does not use: the painter's offset, a clip smaller than
+    // the map, the picture's format.
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QRect>("clip"); // in the picture; null: none
+    QTest::addColumn<int>("format");
+    const QRect none;
+    QTest::newRow("at the corner") << QPoint(0, 0) << none << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("moved in") << QPoint(7, 5) << none << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("opaque picture") << QPoint(7, 5) << none << int(QImage::Format_RGB32);
+    QTest::newRow("clipped") << QPoint(7, 5) << QRect(20, 15, 30, 40) << int(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("a picture of other pixels") << QPoint(7, 5) << none << int(QImage::Format_RGB888);
+}
+
+void TestMapctlLayers::drawnOntoAPictureAsOnTheScreen()
+{
+    // The map drawn onto a picture shows what the widget shows: filled
+    // polygons with outlines, a wide line, markers and labels over a
+    // classified image, and nothing beyond the map's place or the clip.
+    QFETCH(QPoint, offset);
+    QFETCH(QRect, clip);
+    QFETCH(int, format);
+    Feature area, road, town;
+    area.parts = {{QPointF(10, 10), QPointF(70, 15), QPointF(60, 70), QPointF(15, 60)}};
+    road.parts = {{QPointF(0, 90), QPointF(40, 40), QPointF(55, 80), QPointF(100, 5)}};
+    town.parts = {{QPointF(50, 50)}};
+    town.values = {QStringLiteral("Dornach")};
+    QVERIFY(writeShapefile(m_dir.filePath("flaeche"), Geometry::Polygon, {}, {area}));
+    QVERIFY(writeShapefile(m_dir.filePath("weg"), Geometry::Line, {}, {road}));
+    QVERIFY(writeShapefile(m_dir.filePath("ort"), Geometry::Point, {"NAME"}, {town}));
+    Raster ground;
+    ground.width = 4;
+    ground.height = 4;
+    ground.palette = {qRgb(255, 255, 255), qRgb(240, 230, 140), qRgb(180, 220, 160)};
+    ground.nodata = 0;
+    ground.pixels = {0, 1, 1, 2, 1, 1, 2, 2, 1, 2, 2, 2, 2, 2, 2, 0};
+    ground.georeferenced = true;
+    const double gt[6] = {0, 25, 0, 100, 0, -25};
+    std::copy(gt, gt + 6, ground.geoTransform);
+    QVERIFY(writeRaster(m_dir.filePath("boden.tif"), ground));
+
+    TMap map;
+    map.resize(60, 60);
+    map.setExtent(MapRectangle{0, 100, 100, 100});
+    auto *image = new ImageLayer;
+    image->setFile(m_dir.filePath("boden.tif"));
+    map.Layers()->add(image);
+    map.Layers()->add(square("flaeche", kBlue));
+    ShapeLayer *way = square("weg", kRed);
+    way->symbol().size = 3;
+    map.Layers()->add(way);
+    ShapeLayer *place = square("ort", kGreen);
+    place->symbol().size = 3;
+    place->setLabelField("NAME");
+    map.Layers()->add(place);
+    map.redraw();
+    const QImage screen = map.picture().convertToFormat(QImage::Format_ARGB32);
+
+    const QRgb ground0 = qRgb(255, 0, 255);
+    QImage picture(90, 80, QImage::Format(format));
+    picture.fill(ground0);
+    {
+        QPainter p(&picture);
+        if (!clip.isNull())
+            p.setClipRect(clip);
+        p.translate(offset);
+        map.renderTo(p, QRectF(0, 0, 60, 60), 1.0);
+    }
+    const QImage drawn = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRect place0(offset, QSize(60, 60));
+    const QRect shown = clip.isNull() ? place0 : place0 & clip;
+    int worst = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb d = drawn.pixel(x, y);
+            if (!shown.contains(x, y)) {
+                QVERIFY2(d == ground0, qPrintable(QStringLiteral("changed outside at %1,%2").arg(x).arg(y)));
+                continue;
+            }
+            const QRgb s = screen.pixel(x - offset.x(), y - offset.y());
+            worst = std::max({worst, qAbs(qRed(d) - qRed(s)), qAbs(qGreen(d) - qGreen(s)),
+                              qAbs(qBlue(d) - qBlue(s))});
+        }
+    }
+    QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
 }
 
 QTEST_MAIN(TestMapctlLayers)
