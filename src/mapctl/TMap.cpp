@@ -38,6 +38,7 @@ struct TMapPrivate
     bool backValid = false;
     bool drawing = false;
     quint64 viewSerial = 1;
+    quint64 frameSerial = 0; // viewSerial of the back buffer's frame
     MapRectangle lastViewExtent;
     QSize lastViewPixels;
 
@@ -460,6 +461,15 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
     // kept frame the expected layers are composed at once (those below at
     // the start, those above before the top layer's last signal).
     enum class Stage { Normal, Below, Above } stage = Stage::Normal;
+    // The first frame of a view: no kept picture can serve it, and most
+    // frames of a view are its only one (while the map is panned or
+    // zoomed). Its vector layers are drawn straight into it; their pictures
+    // are made in the first frame that changes a layer in the same view.
+    const bool fresh = kept && d->viewSerial != d->frameSerial;
+    if (fresh) {
+        d->split = -1;
+        d->splitMarks.clear();
+    }
     const int split = d->split;
     std::vector<Mark> &marks = d->marks;
     marks.clear();
@@ -482,9 +492,9 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
             return false;
         MapLayer *layer = d->layers.at(i);
         const bool visible = layer && layer->visible();
+        QImage onto;
         if (visible && !kept) {
             mapctl::LayerState &s = layer->state();
-            QImage onto;
             if (toPicture && s.vector)
                 onto = pixelsUnder(painter, view.pixels);
             if (!toPicture) {
@@ -496,6 +506,12 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
                 if (!scratchBounds.isEmpty())
                     painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
             }
+        } else if (kept && fresh && visible && layer->state().vector
+                   && !(onto = pixelsUnder(painter, view.pixels)).isNull()) {
+            mapctl::LayerState &s = layer->state();
+            mapctl::LayerRenderer::renderOver(s, view, onto);
+            s.pictureValid = false;
+            marks.push_back(Mark{layer, true, 0});
         } else if (kept) {
             Mark mark{layer, false, 0};
             if (visible) {
@@ -550,8 +566,14 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
         if (!self)
             return false;
     }
-    if (kept)
+    if (fresh) {
+        // Composed of no kept pictures: the next change composes anew.
+        d->backMarks.clear();
+    } else if (kept) {
         keepAroundChange(view.pixels);
+    }
+    if (kept)
+        d->frameSerial = d->viewSerial;
     return true;
 }
 

@@ -288,11 +288,22 @@ void TestMapctlLayers::toggledLayerComposesKeptPictures()
     map.setExtent(MapRectangle{0, 100, 100, 100});
     for (const char *n : {"wld", "sfl", "gre"})
         map.Layers()->add(square(n, kRed));
+    const quint64 before = mapctl::LayerRenderer::renderCount();
+    // A new view: each layer drawn once, straight into the frame.
+    map.redraw();
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), before + 3);
+    // The first change in that view keeps a picture of each visible layer.
+    map.Layers()->item("sfl")->setVisible(false);
+    map.redraw();
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), before + 5);
+    map.Layers()->item("sfl")->setVisible(true);
     map.redraw();
     const quint64 afterFirst = mapctl::LayerRenderer::renderCount();
+    QCOMPARE(afterFirst, before + 6);
     int events = 0;
     connect(&map, &TMap::OnBeforeLayerDraw, this, [&](QObject *, qint16, qintptr) { ++events; });
 
+    // From then on a layer switched off and on is composed of kept pictures.
     map.Layers()->item("sfl")->setVisible(false);
     map.redraw();
     map.Layers()->item("sfl")->setVisible(true);
