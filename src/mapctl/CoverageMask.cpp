@@ -4,9 +4,43 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mapctl {
 
 namespace {
+
+// dst = s + dst * (255 - alpha of s) / 255 for each pixel, s the colour at
+// the pixel's coverage: the colour laid over the picture.
+inline void over(quint32 *dst, const uchar *alpha, const quint32 *colours, int count)
+{
+    int i = 0;
+#ifdef __SSE2__
+    // Four pixels at a time, each channel in 16 bits; the same arithmetic
+    // as byteMul().
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_set_epi32(int(colours[alpha[i + 3]]), int(colours[alpha[i + 2]]),
+                                        int(colours[alpha[i + 1]]), int(colours[alpha[i]]));
+        __m128i shows = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
+        shows = _mm_or_si128(shows, _mm_slli_epi32(shows, 16));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(shows, shows));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(shows, shows));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < count; ++i) {
+        const quint32 s = colours[alpha[i]];
+        dst[i] = s + byteMul(dst[i], 255 - (s >> 24));
+    }
+}
 
 // The memory of the last mask of this thread, all bytes zero.
 std::vector<uchar> &spare()
@@ -95,12 +129,10 @@ void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area) co
             // Without branches per pixel: coverage 0 leaves the pixel as it
             // is, 255 sets the colour.
             const int from = x, stop = std::min(end, x + 8);
-            for (; x < stop; ++x) {
-                const quint32 s = colours[src[x]];
-                dst[x] = s + byteMul(dst[x], 255 - (s >> 24));
-            }
+            over(dst + from, src + from, colours, stop - from);
             if constexpr (Clear)
                 std::memset(src + from, 0, std::size_t(stop - from));
+            x = stop;
         }
     }
 }

@@ -54,6 +54,7 @@ private slots:
     void wideLineCoversItsShape();
     void maskStartsEmptyAfterAnother();
     void maskPaintsOnlyWhereCoveredWithinTheArea();
+    void maskLaysItsColourOverThePicture();
 };
 
 void TestMapctlLines::wideLineCoversItsShape_data()
@@ -162,6 +163,38 @@ void TestMapctlLines::maskPaintsOnlyWhereCoveredWithinTheArea()
     mask.paintAndClear(picture, qRgb(0, 0, 255), QRect(0, 0, 40, 30));
     QCOMPARE(picture.pixel(35, 25), qRgb(0, 0, 255));
     QVERIFY(mask.covered().isEmpty());
+}
+
+void TestMapctlLines::maskLaysItsColourOverThePicture()
+{
+    // Every coverage, in a half transparent colour, over pixels of every
+    // kind (opaque, half transparent, empty): the colour times the coverage
+    // over what lies below, premultiplied, within rounding.
+    const QRgb colour = qRgba(200, 40, 90, 180);
+    const QRgb below[] = {qRgb(10, 220, 130), qPremultiply(qRgba(255, 128, 0, 128)), 0u};
+    for (QRgb under : below) {
+        CoverageMask mask(259, 1); // not a multiple of the pixels done at once
+        for (int x = 0; x < 256; ++x)
+            mask.cover(x + 2, 0, unsigned(x));
+        QImage picture(259, 1, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(under);
+        mask.paint(picture, colour, picture.rect());
+        const auto *row = reinterpret_cast<const QRgb *>(picture.constScanLine(0));
+        QCOMPARE(row[0], under);
+        QCOMPARE(row[1], under);
+        for (int a = 0; a < 256; ++a) {
+            const double s = qAlpha(colour) / 255.0 * a / 255.0; // the colour's share
+            auto channel = [&](int c, int u) { return c * s + u * (1.0 - s); };
+            const QRgb got = row[a + 2];
+            const double expected[] = {channel(qRed(colour), qRed(under)), channel(qGreen(colour), qGreen(under)),
+                                       channel(qBlue(colour), qBlue(under)), channel(255, qAlpha(under))};
+            const int actual[] = {qRed(got), qGreen(got), qBlue(got), qAlpha(got)};
+            for (int c = 0; c < 4; ++c)
+                QVERIFY2(std::abs(actual[c] - expected[c]) <= 1.5,
+                         qPrintable(QStringLiteral("coverage %1, channel %2: %3, expected %4")
+                                        .arg(a).arg(c).arg(actual[c]).arg(expected[c])));
+        }
+    }
 }
 
 QTEST_MAIN(TestMapctlLines)
