@@ -24,6 +24,10 @@ inline void over(quint32 *dst, const uchar *alpha, const quint32 *colours, int c
     const __m128i full = _mm_set1_epi32(255);
     const __m128i half = _mm_set1_epi16(0x80);
     for (; i + 4 <= count; i += 4) {
+        quint32 four;
+        std::memcpy(&four, alpha + i, sizeof four);
+        if (four == 0)
+            continue;
         const __m128i s = _mm_set_epi32(int(colours[alpha[i + 3]]), int(colours[alpha[i + 2]]),
                                         int(colours[alpha[i + 1]]), int(colours[alpha[i]]));
         __m128i shows = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));

@@ -60,7 +60,10 @@ std::size_t levelFor(const RasterData &data, const double gt[6], double scale)
     return best;
 }
 
-QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
+// Into a picture, each pixel takes the class colour under its centre. With
+// `over`, the colours are laid over what the picture shows (no-data
+// pixels leave it as it is); otherwise they replace it.
+QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
 {
     const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
     const double toLevelX = double(level.width) / data.fileWidth;
@@ -93,8 +96,19 @@ QRect renderClassified(const RasterData &data, const double gt[6], const MapView
         const uchar *src = level.indices.data() + std::size_t(r) * std::size_t(level.width);
         auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(py));
         const int *col = columns.data();
-        for (int px = x0; px <= x1; ++px)
-            dst[px] = palette[src[col[px]]];
+        if (!over) {
+            for (int px = x0; px <= x1; ++px)
+                dst[px] = palette[src[col[px]]];
+            continue;
+        }
+        for (int px = x0; px <= x1; ++px) {
+            const QRgb c = palette[src[col[px]]];
+            const quint32 a = c >> 24;
+            if (a == 255)
+                dst[px] = c;
+            else if (a != 0)
+                dst[px] = c + byteMul(dst[px], 255 - a);
+        }
     }
     if (y1 < y0)
         return QRect();
@@ -121,7 +135,7 @@ QRect devicePixels(double x0, double y0, double x1, double y1, const QRect &pict
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
-QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture)
+QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
 {
     const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
     // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
@@ -157,8 +171,10 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
             auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(py));
             for (int px = x0; px <= x1; ++px) {
                 const int c = columns[std::size_t(px)];
-                if (c >= 0)
-                    dst[px] = src[c];
+                if (c < 0)
+                    continue;
+                const QRgb colour = src[c];
+                dst[px] = over ? colour + byteMul(dst[px], 255 - qAlpha(colour)) : colour;
             }
         }
         if (y1 < y0)
@@ -789,21 +805,30 @@ QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const 
     if (layer.raster && !layer.raster->levels.empty()) {
         double gt[6];
         gridOf(*layer.raster, placement, gt);
-        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture)
-                                        : renderColour(*layer.raster, gt, view, picture);
+        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture, false)
+                                        : renderColour(*layer.raster, gt, view, picture, false);
     }
     if (layer.vector)
         return renderVector(layer, *layer.vector, view, &picture, nullptr);
     return QRect();
 }
 
-QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, QImage &picture)
+QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                                QImage &picture)
 {
     ++renders;
-    if (view.scale <= 0.0 || !std::isfinite(view.scale) || !layer.vector || picture.size() != view.pixels
+    if (view.scale <= 0.0 || !std::isfinite(view.scale) || picture.size() != view.pixels
         || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
         return QRect();
-    return renderVector(layer, *layer.vector, view, &picture, nullptr);
+    if (layer.raster && !layer.raster->levels.empty()) {
+        double gt[6];
+        gridOf(*layer.raster, placement, gt);
+        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture, true)
+                                        : renderColour(*layer.raster, gt, view, picture, true);
+    }
+    if (layer.vector)
+        return renderVector(layer, *layer.vector, view, &picture, nullptr);
+    return QRect();
 }
 
 void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,

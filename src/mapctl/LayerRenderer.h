@@ -24,11 +24,11 @@ public:
     static QRect render(const LayerState &layer, const MapView &view,
                         const MapRectangle &placement, QImage &picture, const QRect &previous);
 
-    // Draws a vector layer over what `picture` shows already, as render()
-    // into a picture of its own laid over it would; `picture` is of the
-    // view's size, premultiplied ARGB or RGB32. Returns the part drawn on;
-    // an image layer is not drawn here.
-    static QRect renderOver(const LayerState &layer, const MapView &view, QImage &picture);
+    // Draws `layer` over what `picture` shows already, as render() into a
+    // picture of its own laid over it would; `picture` is of the view's
+    // size, premultiplied ARGB or RGB32. Returns the part drawn on.
+    static QRect renderOver(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                            QImage &picture);
 
     // Draws `layer` for `view` through `painter`, whose coordinates are the
     // view's device pixels: vectors and labels as painter paths, images at

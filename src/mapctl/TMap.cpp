@@ -408,7 +408,7 @@ QRect blendLayers(QPainter &p, const Marks &marks, std::size_t from, std::size_t
 
 // The picture under `painter` where it maps the view's `pixels` one to one
 // onto the device's pixels, as a picture of its own over the same memory:
-// vector layers are drawn straight onto it. A null picture when the painter
+// layers are drawn straight onto it. A null picture when the painter
 // scales, clips inside the view, blends other than normally or is not on a
 // picture of 32-bit pixels.
 QImage pixelsUnder(QPainter &painter, const QSize &pixels)
@@ -463,8 +463,8 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
     enum class Stage { Normal, Below, Above } stage = Stage::Normal;
     // The first frame of a view: no kept picture can serve it, and most
     // frames of a view are its only one (while the map is panned or
-    // zoomed). Its vector layers are drawn straight into it; their pictures
-    // are made in the first frame that changes a layer in the same view.
+    // zoomed). Its layers are drawn straight into it; their pictures are
+    // made in the first frame that changes a layer in the same view.
     const bool fresh = kept && d->viewSerial != d->frameSerial;
     if (fresh) {
         d->split = -1;
@@ -495,21 +495,20 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
         QImage onto;
         if (visible && !kept) {
             mapctl::LayerState &s = layer->state();
-            if (toPicture && s.vector)
+            if (toPicture)
                 onto = pixelsUnder(painter, view.pixels);
             if (!toPicture) {
                 mapctl::LayerRenderer::paint(s, view, placement, painter);
             } else if (!onto.isNull()) {
-                mapctl::LayerRenderer::renderOver(s, view, onto);
+                mapctl::LayerRenderer::renderOver(s, view, placement, onto);
             } else {
                 scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
                 if (!scratchBounds.isEmpty())
                     painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
             }
-        } else if (kept && fresh && visible && layer->state().vector
-                   && !(onto = pixelsUnder(painter, view.pixels)).isNull()) {
+        } else if (kept && fresh && visible && !(onto = pixelsUnder(painter, view.pixels)).isNull()) {
             mapctl::LayerState &s = layer->state();
-            mapctl::LayerRenderer::renderOver(s, view, onto);
+            mapctl::LayerRenderer::renderOver(s, view, placement, onto);
             s.pictureValid = false;
             marks.push_back(Mark{layer, true, 0});
         } else if (kept) {

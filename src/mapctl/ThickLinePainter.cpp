@@ -174,8 +174,7 @@ void ThickLinePainter::body(QPointF a, QPointF b)
             return;
         const uchar alpha = uchar((std::min(covered, 256) * 255 + 128) >> 8);
         uchar &pixel = column[std::size_t(v) * vStep];
-        if (alpha > pixel)
-            pixel = alpha;
+        pixel = std::max(pixel, alpha);
     };
     for (int u = u0; u <= u1; ++u) {
         const double c = a.y() + (u + 0.5 - a.x()) * slope;
