@@ -8,6 +8,9 @@
 //   BM_FigureRedrawAfterToggle/1024 <= 1 ms, /416 <= 0.2 ms
 //   BM_PanFrame/1024, BM_WheelFirstFrame/1024 <= 1 ms
 //   BM_FigureAtRatio size:416/ratio:2 <= 2.5 x size:416/ratio:1
+//   the widget's own redraw on a screen of ratio 2 <= 2.5 x on one of ratio 1:
+//     QT_SCALE_FACTOR=2 build/bench/mapctl_bench --benchmark_filter=FullRedraw/size:416/part:1
+//     against the same with QT_SCALE_FACTOR=1
 //   build/bench/mapctl_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
 // The data is generated at start into a temporary folder: a figure-sized
@@ -283,9 +286,10 @@ BENCHMARK(BM_FigureFullRedraw)
     ->Args({1024, 16})
     ->Unit(benchmark::kMillisecond);
 
-// The whole figure drawn at a device pixel ratio (ratio 2: twice the
-// logical size in each direction), as a widget on a high-resolution screen
-// draws its back buffer.
+// The whole figure drawn onto a picture at a device pixel ratio (ratio 2:
+// twice the logical size in each direction), as it is printed or exported,
+// and as a widget on a high-resolution screen draws the first frame of a
+// view into its back buffer.
 void BM_FigureAtRatio(benchmark::State &state)
 {
     const int size = int(state.range(0));
@@ -348,6 +352,27 @@ void BM_FigureRedrawAfterToggle(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FigureRedrawAfterToggle)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The first overlay switched after the view changed: the frame of the new
+// view was drawn straight into the back buffer, so this one keeps a picture
+// of each visible layer (timed: the switch and its redraw only).
+void BM_FigureFirstToggleInAView(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    MapLayer *roads = map->Layers()->item("str");
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MapRectangle e = figureExtent(1);
+        e.left += (++i % 2) * 1e-3;
+        map->setExtent(e);
+        map->redraw();
+        state.ResumeTiming();
+        roads->setVisible(!roads->visible());
+        map->redraw();
+    }
+}
+BENCHMARK(BM_FigureFirstToggleInAView)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_StressFullRedraw(benchmark::State &state)
 {

@@ -1,6 +1,5 @@
 #include "LabelPlacer.h"
 
-#include "PixelBlend.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

@@ -780,6 +780,25 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
 
 quint64 renders = 0;
 
+// Draws `layer` into `picture` (of the view's size): over what it shows
+// (`over`), or into a transparent one.
+QRect drawInto(const LayerState &layer, const MapView &view, const MapRectangle &placement, QImage &picture,
+               bool over)
+{
+    ++renders;
+    if (view.scale <= 0.0 || !std::isfinite(view.scale))
+        return QRect();
+    if (layer.raster && !layer.raster->levels.empty()) {
+        double gt[6];
+        gridOf(*layer.raster, placement, gt);
+        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture, over)
+                                        : renderColour(*layer.raster, gt, view, picture, over);
+    }
+    if (layer.vector)
+        return renderVector(layer, *layer.vector, view, &picture, nullptr);
+    return QRect();
+}
+
 } // namespace
 
 quint64 LayerRenderer::renderCount()
@@ -799,36 +818,18 @@ QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const 
             std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + dirty.left(), dirty.width(), 0u);
     }
     picture.setDevicePixelRatio(1.0);
-    ++renders;
-    if (view.scale <= 0.0 || !std::isfinite(view.scale))
-        return QRect();
-    if (layer.raster && !layer.raster->levels.empty()) {
-        double gt[6];
-        gridOf(*layer.raster, placement, gt);
-        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture, false)
-                                        : renderColour(*layer.raster, gt, view, picture, false);
-    }
-    if (layer.vector)
-        return renderVector(layer, *layer.vector, view, &picture, nullptr);
-    return QRect();
+    return drawInto(layer, view, placement, picture, false);
 }
 
 QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                                 QImage &picture)
 {
-    ++renders;
-    if (view.scale <= 0.0 || !std::isfinite(view.scale) || picture.size() != view.pixels
-        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
+    if (picture.size() != view.pixels
+        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32)) {
+        ++renders;
         return QRect();
-    if (layer.raster && !layer.raster->levels.empty()) {
-        double gt[6];
-        gridOf(*layer.raster, placement, gt);
-        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture, true)
-                                        : renderColour(*layer.raster, gt, view, picture, true);
     }
-    if (layer.vector)
-        return renderVector(layer, *layer.vector, view, &picture, nullptr);
-    return QRect();
+    return drawInto(layer, view, placement, picture, true);
 }
 
 void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
