@@ -89,9 +89,10 @@ void CoverageMask::stamp(int x, int y, const uchar *alpha, int side)
     if (i0 >= i1 || j0 >= j1)
         return;
     for (int j = j0; j < j1; ++j) {
-        const uchar *src = alpha + std::size_t(j) * std::size_t(side);
-        uchar *dst = m_alpha.data() + std::size_t(y + j) * std::size_t(m_width) + std::size_t(x);
-        for (int i = i0; i < i1; ++i)
+        // From the first column within the mask on.
+        const uchar *src = alpha + std::size_t(j) * std::size_t(side) + std::size_t(i0);
+        uchar *dst = m_alpha.data() + std::size_t(y + j) * std::size_t(m_width) + std::size_t(x + i0);
+        for (int i = 0; i < i1 - i0; ++i)
             dst[i] = std::max(dst[i], src[i]);
     }
     touch(x + i0, y + j0, x + i1 - 1, y + j1 - 1);
