@@ -7,9 +7,8 @@
 // small data set of its own: a 750 x 600 classified figure under the seven
 // overlays. Caches are warm: the figure is opened once before timing.
 
+#include "BenchFigure.h"
 #include "DataCache.h"
-#include "DataPaths.h"
-#include "MapFixture.h"
 #include "MapLayers.h"
 #include "TMap.h"
 #include "TMorvenland.h"
@@ -17,7 +16,6 @@
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,8 +28,7 @@
 
 namespace {
 
-std::unique_ptr<mapfixture::Session> g_session;
-QString g_key;
+BenchFigure g_figure;
 
 // Resident memory of the process in kilobytes.
 long residentKb()
@@ -53,7 +50,7 @@ void closeAll()
 
 TPictView *openAndPaint()
 {
-    TPictView *view = TPictView::open(Morvenland, g_key);
+    TPictView *view = TPictView::open(Morvenland, g_figure.key);
     view->subWindow()->repaint();
     return view;
 }
@@ -100,16 +97,6 @@ void BM_TwentyWindowsMemory(benchmark::State &state)
 }
 BENCHMARK(BM_TwentyWindowsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-bool useSampleData()
-{
-    const QString data = builtProgramDir() + QStringLiteral("data/tifs/");
-    const QStringList images = QDir(data).entryList({QStringLiteral("abb*.tif")}, QDir::Files, QDir::Name);
-    if (images.isEmpty())
-        return false;
-    g_key = images.first().mid(3, images.first().size() - 7);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -119,25 +106,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     MessageRecorder messages;
 
-    const bool sample = useSampleData();
-    g_session = std::make_unique<mapfixture::Session>(false);
-    if (sample) {
-        DataPaths::setProgramDir(builtProgramDir());
-    } else {
-        g_key = QStringLiteral("532");
-        g_session->writeStandardFigure(g_key);
-        mapfixture::writeGeoTiff(g_session->programDir() + QStringLiteral("data/tifs/abb532.tif"),
-                                 mapfixture::region(), 750, 600);
-    }
-    g_session->startMainWindow();
-    std::printf("Figure %s from %s\n", qPrintable(g_key),
-                sample ? "the sample data set" : "a generated data set");
+    g_figure = BenchFigure::start();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!messages.texts().isEmpty())
         std::printf("Messages shown: %s\n", qPrintable(messages.texts().join(QStringLiteral(" | "))));
-    g_session.reset();
+    g_figure.session.reset();
     return 0;
 }

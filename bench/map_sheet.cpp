@@ -8,8 +8,7 @@
 // small data set of its own: a 750 x 600 classified figure under the seven
 // overlays. The figure's data is read before timing.
 
-#include "DataPaths.h"
-#include "MapFixture.h"
+#include "BenchFigure.h"
 #include "MapSheet.h"
 #include "MapSheetWriter.h"
 #include "OverlayCheckBox.h"
@@ -19,7 +18,6 @@
 #include "TestSupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -30,8 +28,7 @@
 
 namespace {
 
-std::unique_ptr<mapfixture::Session> g_session;
-QString g_key;
+BenchFigure g_figure;
 TPictView *g_view = nullptr;
 std::unique_ptr<QTemporaryDir> g_out;
 
@@ -66,16 +63,6 @@ void BM_SheetSvg(benchmark::State &state)
 }
 BENCHMARK(BM_SheetSvg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool useSampleData()
-{
-    const QString data = builtProgramDir() + QStringLiteral("data/tifs/");
-    const QStringList images = QDir(data).entryList({QStringLiteral("abb*.tif")}, QDir::Files, QDir::Name);
-    if (images.isEmpty())
-        return false;
-    g_key = images.first().mid(3, images.first().size() - 7);
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,19 +72,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     MessageRecorder messages;
 
-    const bool sample = useSampleData();
-    g_session = std::make_unique<mapfixture::Session>(false);
-    if (sample) {
-        DataPaths::setProgramDir(builtProgramDir());
-    } else {
-        g_key = QStringLiteral("532");
-        g_session->writeStandardFigure(g_key);
-        mapfixture::writeGeoTiff(g_session->programDir() + QStringLiteral("data/tifs/abb532.tif"),
-                                 mapfixture::region(), 750, 600);
-    }
-    g_session->startMainWindow();
+    g_figure = BenchFigure::start();
     g_out = std::make_unique<QTemporaryDir>();
-    g_view = TPictView::open(Morvenland, g_key);
+    g_view = TPictView::open(Morvenland, g_figure.key);
     // Every overlay on: the most the sheet can carry.
     for (OverlayCheckBox *box : {g_view->cbGren, g_view->cbOrte, g_view->cbStra, g_view->cbFlue, g_view->cbSifl,
                                  g_view->cbWald})
@@ -108,7 +85,6 @@ int main(int argc, char **argv)
     g_view->cbFlueMouseUp();
     g_view->cbSiflMouseUp();
     g_view->cbWaldMouseUp();
-    std::printf("Figure %s from %s\n", qPrintable(g_key), sample ? "the sample data set" : "a generated data set");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -116,6 +92,6 @@ int main(int argc, char **argv)
     if (!messages.texts().isEmpty())
         std::printf("Messages shown: %s\n", qPrintable(messages.texts().join(QStringLiteral(" | "))));
     g_out.reset();
-    g_session.reset();
+    g_figure.session.reset();
     return 0;
 }

@@ -98,8 +98,7 @@ void CoverageMask::stamp(int x, int y, const uchar *alpha, int side)
     touch(x + i0, y + j0, x + i1 - 1, y + j1 - 1);
 }
 
-template <bool Clear>
-void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area) const
+void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
 {
     const QRect r = area & covered() & QRect(0, 0, std::min(m_width, picture.width()), std::min(m_height, picture.height()));
     if (r.isEmpty())
@@ -117,8 +116,7 @@ void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area) co
     const qsizetype stride = picture.bytesPerLine();
     const int left = r.left(), end = r.right() + 1;
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        // Only a mask that is not const is cleared.
-        uchar *src = const_cast<uchar *>(m_alpha.data()) + std::size_t(y) * std::size_t(m_width);
+        const uchar *src = m_alpha.data() + std::size_t(y) * std::size_t(m_width);
         auto *dst = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
         int x = left;
         while (x < end) {
@@ -135,22 +133,14 @@ void CoverageMask::paintRows(QImage &picture, QRgb colour, const QRect &area) co
             // is, 255 sets the colour.
             const int from = x, stop = std::min(end, x + 8);
             over(dst + from, src + from, colours, stop - from);
-            if constexpr (Clear)
-                std::memset(src + from, 0, std::size_t(stop - from));
             x = stop;
         }
     }
 }
 
-void CoverageMask::paint(QImage &picture, QRgb colour, const QRect &area) const
-{
-    paintRows<false>(picture, colour, area);
-}
-
 void CoverageMask::paintAndClear(QImage &picture, QRgb colour, const QRect &area)
 {
-    paintRows<true>(picture, colour, area);
-    // Beyond the picture nothing was painted, nor uncovered.
+    paint(picture, colour, area);
     clear(area);
 }
 

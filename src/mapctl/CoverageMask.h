@@ -67,8 +67,6 @@ private:
         m_x1 = std::max(m_x1, x1);
         m_y1 = std::max(m_y1, y1);
     }
-    template <bool Clear>
-    void paintRows(QImage &picture, QRgb colour, const QRect &area) const;
 
     int m_width;
     int m_height;

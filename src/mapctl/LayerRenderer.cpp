@@ -60,23 +60,22 @@ std::size_t levelFor(const RasterData &data, const double gt[6], double scale)
     return best;
 }
 
-// Into a picture, each pixel takes the class colour under its centre. With
-// `over`, the colours are laid over what the picture shows (no-data
-// pixels leave it as it is); otherwise they replace it.
-QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
+// Each device pixel of `picture` takes the level pixel under its centre:
+// `columnAt(px)` and `rowAt(py)` are the level column and row there (in
+// double, anywhere), `rowColours(r)` gives the colour of column c in level
+// row r. With `over`, the colours are laid over what the picture shows (a
+// transparent one leaves it as it is); otherwise they replace it. Returns
+// the device pixels drawn on.
+template <typename ColumnAt, typename RowAt, typename RowColours>
+QRect sampleUnderCentres(QImage &picture, int levelWidth, int levelHeight, ColumnAt columnAt, RowAt rowAt,
+                         RowColours rowColours, bool over)
 {
-    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
-    const double toLevelX = double(level.width) / data.fileWidth;
-    const double toLevelY = double(level.height) / data.fileHeight;
-    const int W = picture.width();
-    const int H = picture.height();
-
+    const int W = picture.width(), H = picture.height();
     std::vector<int> columns(std::size_t(W), -1);
     int x0 = W, x1 = -1;
     for (int px = 0; px < W; ++px) {
-        const double x = view.extent.left + (px + 0.5) * view.scale;
-        const double c = std::floor((x - gt[0]) / gt[1] * toLevelX);
-        if (c >= 0 && c < level.width) {
+        const double c = std::floor(columnAt(px));
+        if (c >= 0.0 && c < levelWidth) {
             columns[std::size_t(px)] = int(c);
             x0 = std::min(x0, px);
             x1 = std::max(x1, px);
@@ -84,35 +83,52 @@ QRect renderClassified(const RasterData &data, const double gt[6], const MapView
     }
     if (x1 < x0)
         return QRect();
-    const QRgb *palette = data.palette.constData();
     int y0 = H, y1 = -1;
     for (int py = 0; py < H; ++py) {
-        const double y = view.extent.top - (py + 0.5) * view.scale;
-        const double r = std::floor((y - gt[3]) / gt[5] * toLevelY);
-        if (r < 0 || r >= level.height)
+        const double r = std::floor(rowAt(py));
+        if (!(r >= 0.0 && r < levelHeight))
             continue;
         y0 = std::min(y0, py);
         y1 = std::max(y1, py);
-        const uchar *src = level.indices.data() + std::size_t(r) * std::size_t(level.width);
+        const auto colourOf = rowColours(int(r));
         auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(py));
-        const int *col = columns.data();
-        if (!over) {
-            for (int px = x0; px <= x1; ++px)
-                dst[px] = palette[src[col[px]]];
-            continue;
-        }
         for (int px = x0; px <= x1; ++px) {
-            const QRgb c = palette[src[col[px]]];
-            const quint32 a = c >> 24;
+            const int c = columns[std::size_t(px)];
+            if (c < 0)
+                continue;
+            const QRgb colour = colourOf(c);
+            if (!over) {
+                dst[px] = colour;
+                continue;
+            }
+            const quint32 a = colour >> 24;
             if (a == 255)
-                dst[px] = c;
+                dst[px] = colour;
             else if (a != 0)
-                dst[px] = c + byteMul(dst[px], 255 - a);
+                dst[px] = colour + byteMul(dst[px], 255 - a);
         }
     }
     if (y1 < y0)
         return QRect();
     return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+// Into a picture, each pixel takes the class colour under its centre.
+QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
+{
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    const double toLevelX = double(level.width) / data.fileWidth;
+    const double toLevelY = double(level.height) / data.fileHeight;
+    const QRgb *palette = data.palette.constData();
+    return sampleUnderCentres(
+        picture, level.width, level.height,
+        [&](int px) { return (view.extent.left + (px + 0.5) * view.scale - gt[0]) / gt[1] * toLevelX; },
+        [&](int py) { return (view.extent.top - (py + 0.5) * view.scale - gt[3]) / gt[5] * toLevelY; },
+        [&](int r) {
+            const uchar *src = level.indices.data() + std::size_t(r) * std::size_t(level.width);
+            return [src, palette](int c) { return palette[src[c]]; };
+        },
+        over);
 }
 
 // Beyond this many device pixels to a level pixel the picture is sampled
@@ -147,39 +163,15 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
     if (std::abs(sx) / view.scale > kMaxPaintedMagnification
         || std::abs(sy) / view.scale > kMaxPaintedMagnification) {
         // Each device pixel takes the level pixel under its centre.
-        const int W = picture.width(), H = picture.height();
-        std::vector<int> columns(std::size_t(W), -1);
-        int x0 = W, x1 = -1;
-        for (int px = 0; px < W; ++px) {
-            const double c = std::floor((view.extent.left + (px + 0.5) * view.scale - gt[0]) / sx);
-            if (c >= 0.0 && c < level.width) {
-                columns[std::size_t(px)] = int(c);
-                x0 = std::min(x0, px);
-                x1 = std::max(x1, px);
-            }
-        }
-        if (x1 < x0)
-            return QRect();
-        int y0 = H, y1 = -1;
-        for (int py = 0; py < H; ++py) {
-            const double r = std::floor((view.extent.top - (py + 0.5) * view.scale - gt[3]) / sy);
-            if (!(r >= 0.0 && r < level.height))
-                continue;
-            y0 = std::min(y0, py);
-            y1 = std::max(y1, py);
-            const auto *src = reinterpret_cast<const QRgb *>(level.rgba.constScanLine(int(r)));
-            auto *dst = reinterpret_cast<QRgb *>(picture.scanLine(py));
-            for (int px = x0; px <= x1; ++px) {
-                const int c = columns[std::size_t(px)];
-                if (c < 0)
-                    continue;
-                const QRgb colour = src[c];
-                dst[px] = over ? colour + byteMul(dst[px], 255 - qAlpha(colour)) : colour;
-            }
-        }
-        if (y1 < y0)
-            return QRect();
-        return QRect(QPoint(x0, y0), QPoint(x1, y1));
+        return sampleUnderCentres(
+            picture, level.width, level.height,
+            [&](int px) { return (view.extent.left + (px + 0.5) * view.scale - gt[0]) / sx; },
+            [&](int py) { return (view.extent.top - (py + 0.5) * view.scale - gt[3]) / sy; },
+            [&](int r) {
+                const auto *src = reinterpret_cast<const QRgb *>(level.rgba.constScanLine(r));
+                return [src](int c) { return src[c]; };
+            },
+            over);
     }
 
     // The visible part of the level, in level pixels; at least one pixel
