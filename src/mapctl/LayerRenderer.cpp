@@ -151,15 +151,52 @@ QRect devicePixels(double x0, double y0, double x1, double y1, const QRect &pict
     return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
+// Where the level of an image that suits the view lies in it: the size of a
+// level pixel in map units, the transform from level pixels to device
+// pixels, and the part of the level the view shows (in level pixels,
+// clamped to the level in double; at least one pixel when the view lies
+// within one). Nothing when the numbers are not usable or nothing shows.
+struct LevelInView
+{
+    const RasterData::Level *level = nullptr;
+    double sx = 0.0, sy = 0.0; // level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
+    QTransform toDevice;
+    double c0 = 0.0, c1 = 0.0, r0 = 0.0, r1 = 0.0;
+};
+
+std::optional<LevelInView> levelInView(const RasterData &data, const double gt[6], const MapView &view)
+{
+    LevelInView l;
+    l.level = &data.levels[levelFor(data, gt, view.scale)];
+    l.sx = gt[1] * data.fileWidth / l.level->width;
+    l.sy = gt[5] * data.fileHeight / l.level->height;
+    if (!std::isfinite(l.sx) || !std::isfinite(l.sy) || l.sx == 0.0 || l.sy == 0.0)
+        return std::nullopt;
+    const double cA = (view.extent.left - gt[0]) / l.sx;
+    const double cB = (view.extent.right() - gt[0]) / l.sx;
+    const double rA = (view.extent.top - gt[3]) / l.sy;
+    const double rB = (view.extent.bottom() - gt[3]) / l.sy;
+    if (std::isnan(cA) || std::isnan(cB) || std::isnan(rA) || std::isnan(rB))
+        return std::nullopt;
+    const double cLow = std::floor(std::min(cA, cB)), rLow = std::floor(std::min(rA, rB));
+    l.c0 = std::max(0.0, cLow);
+    l.c1 = std::min(double(l.level->width), std::max(cLow + 1.0, std::ceil(std::max(cA, cB))));
+    l.r0 = std::max(0.0, rLow);
+    l.r1 = std::min(double(l.level->height), std::max(rLow + 1.0, std::ceil(std::max(rA, rB))));
+    if (l.c1 <= l.c0 || l.r1 <= l.r0)
+        return std::nullopt;
+    l.toDevice = QTransform(l.sx / view.scale, 0.0, 0.0, -l.sy / view.scale, (gt[0] - view.extent.left) / view.scale,
+                            (view.extent.top - gt[3]) / view.scale);
+    return l;
+}
+
 QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
 {
-    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
-    // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
-    const double sx = gt[1] * data.fileWidth / level.width;
-    const double sy = gt[5] * data.fileHeight / level.height;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0)
+    const std::optional<LevelInView> l = levelInView(data, gt, view);
+    if (!l)
         return QRect();
-
+    const RasterData::Level &level = *l->level;
+    const double sx = l->sx, sy = l->sy;
     if (std::abs(sx) / view.scale > kMaxPaintedMagnification
         || std::abs(sy) / view.scale > kMaxPaintedMagnification) {
         // Each device pixel takes the level pixel under its centre.
@@ -174,35 +211,15 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
             over);
     }
 
-    // The visible part of the level, in level pixels; at least one pixel
-    // when the view lies within one.
-    const double cA = (view.extent.left - gt[0]) / sx;
-    const double cB = (view.extent.right() - gt[0]) / sx;
-    const double rA = (view.extent.top - gt[3]) / sy;
-    const double rB = (view.extent.bottom() - gt[3]) / sy;
-    if (std::isnan(cA) || std::isnan(cB) || std::isnan(rA) || std::isnan(rB))
-        return QRect();
-    const double cLow = std::floor(std::min(cA, cB)), rLow = std::floor(std::min(rA, rB));
-    const double c0 = std::max(0.0, cLow);
-    const double c1 = std::min(double(level.width), std::max(cLow + 1.0, std::ceil(std::max(cA, cB))));
-    const double r0 = std::max(0.0, rLow);
-    const double r1 = std::min(double(level.height), std::max(rLow + 1.0, std::ceil(std::max(rA, rB))));
-    if (c1 <= c0 || r1 <= r0)
-        return QRect();
-    // Device x of level column c and device y of level row r.
-    auto deviceX = [&](double c) { return (gt[0] + c * sx - view.extent.left) / view.scale; };
-    auto deviceY = [&](double r) { return (view.extent.top - gt[3] - r * sy) / view.scale; };
-    const QRect drawn = devicePixels(deviceX(c0), deviceY(r0), deviceX(c1), deviceY(r1), picture.rect());
+    const QRectF source(l->c0, l->r0, l->c1 - l->c0, l->r1 - l->r0);
+    const QRectF onDevice = l->toDevice.mapRect(source);
+    const QRect drawn = devicePixels(onDevice.left(), onDevice.top(), onDevice.right(), onDevice.bottom(),
+                                     picture.rect());
     if (drawn.isEmpty())
         return QRect();
-    const QRectF source(c0, r0, c1 - c0, r1 - r0);
-    // Level pixels to device pixels.
-    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
-                               (gt[0] - view.extent.left) / view.scale,
-                               (view.extent.top - gt[3]) / view.scale);
     QPainter p(&picture);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(toPicture);
+    p.setTransform(l->toDevice);
     p.drawImage(source.topLeft(), level.rgba, source);
     return drawn.adjusted(-1, -1, 1, 1) & picture.rect();
 }
@@ -211,36 +228,14 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
 // view's device pixels (printer, PDF, SVG: the image keeps its own pixels).
 void paintColour(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
 {
-    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
-    // Level pixel (c, r) covers map x gt0 + c * sx ..., y gt3 + r * sy ...
-    const double sx = gt[1] * data.fileWidth / level.width;
-    const double sy = gt[5] * data.fileHeight / level.height;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0)
+    const std::optional<LevelInView> l = levelInView(data, gt, view);
+    if (!l)
         return;
-    // The visible part of the level, in level pixels; at least one pixel
-    // when the view lies within one.
-    const double cA = (view.extent.left - gt[0]) / sx;
-    const double cB = (view.extent.right() - gt[0]) / sx;
-    const double rA = (view.extent.top - gt[3]) / sy;
-    const double rB = (view.extent.bottom() - gt[3]) / sy;
-    if (std::isnan(cA) || std::isnan(cB) || std::isnan(rA) || std::isnan(rB))
-        return;
-    const double cLow = std::floor(std::min(cA, cB)), rLow = std::floor(std::min(rA, rB));
-    const double c0 = std::max(0.0, cLow);
-    const double c1 = std::min(double(level.width), std::max(cLow + 1.0, std::ceil(std::max(cA, cB))));
-    const double r0 = std::max(0.0, rLow);
-    const double r1 = std::min(double(level.height), std::max(rLow + 1.0, std::ceil(std::max(rA, rB))));
-    if (c1 <= c0 || r1 <= r0)
-        return;
-    const QRectF source(c0, r0, c1 - c0, r1 - r0);
-    // Level pixels to device pixels.
-    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
-                               (gt[0] - view.extent.left) / view.scale,
-                               (view.extent.top - gt[3]) / view.scale);
+    const QRectF source(l->c0, l->r0, l->c1 - l->c0, l->r1 - l->r0);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.setTransform(toPicture, true);
-    p.drawImage(source.topLeft(), level.rgba, source);
+    p.setTransform(l->toDevice, true);
+    p.drawImage(source.topLeft(), l->level->rgba, source);
     p.restore();
 }
 
@@ -250,24 +245,11 @@ void paintColour(const RasterData &data, const double gt[6], const MapView &view
 // appears (a PDF or SVG keeps it as one embedded image).
 void paintClassified(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
 {
-    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
-    const double sx = gt[1] * data.fileWidth / level.width;
-    const double sy = gt[5] * data.fileHeight / level.height;
-    const double cA = (view.extent.left - gt[0]) / sx;
-    const double cB = (view.extent.right() - gt[0]) / sx;
-    const double rA = (view.extent.top - gt[3]) / sy;
-    const double rB = (view.extent.bottom() - gt[3]) / sy;
-    if (!std::isfinite(sx) || !std::isfinite(sy) || sx == 0.0 || sy == 0.0 || std::isnan(cA) || std::isnan(cB)
-        || std::isnan(rA) || std::isnan(rB))
+    const std::optional<LevelInView> l = levelInView(data, gt, view);
+    if (!l)
         return;
-    // Clamped to the level in double before anything becomes an int.
-    const double w = level.width, h = level.height;
-    const int c0 = int(std::clamp(std::floor(std::min(cA, cB)), 0.0, w));
-    const int c1 = int(std::clamp(std::ceil(std::max(cA, cB)), 0.0, w));
-    const int r0 = int(std::clamp(std::floor(std::min(rA, rB)), 0.0, h));
-    const int r1 = int(std::clamp(std::ceil(std::max(rA, rB)), 0.0, h));
-    if (c1 <= c0 || r1 <= r0)
-        return;
+    const RasterData::Level &level = *l->level;
+    const int c0 = int(l->c0), c1 = int(l->c1), r0 = int(l->r0), r1 = int(l->r1);
     QImage part(c1 - c0, r1 - r0, QImage::Format_Indexed8);
     QVector<QRgb> table(256);
     for (int i = 0; i < 256 && i < data.palette.size(); ++i)
@@ -276,12 +258,9 @@ void paintClassified(const RasterData &data, const double gt[6], const MapView &
     for (int r = r0; r < r1; ++r)
         std::copy_n(level.indices.data() + std::size_t(r) * std::size_t(level.width) + std::size_t(c0),
                     c1 - c0, part.scanLine(r - r0));
-    const QTransform toPicture(sx / view.scale, 0.0, 0.0, -sy / view.scale,
-                               (gt[0] - view.extent.left) / view.scale,
-                               (view.extent.top - gt[3]) / view.scale);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setTransform(toPicture, true);
+    p.setTransform(l->toDevice, true);
     p.drawImage(QPointF(c0, r0), part);
     p.restore();
 }
