@@ -6,7 +6,7 @@
 #
 # Exit code 77 tells CTest that the run was skipped: without xvfb-run there
 # is no X server to run on.
-suite=$(basename "$1")
+suite=${1##*/}
 for tool in xvfb-run xauth Xvfb; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: the X11 run of $suite needs $tool, which is not installed (scripts/deps.sh installs xvfb and xauth)"
