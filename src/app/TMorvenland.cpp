@@ -1,5 +1,6 @@
 #include "TMorvenland.h"
 
+#include "ActivationReturn.h"
 #include "ChildWindowKeys.h"
 #include "HelpTopics.h"
 #include "HelpWindow.h"
@@ -53,6 +54,7 @@ TMorvenland::TMorvenland(QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setBackground(QColor(0x80, 0x80, 0x00)); // olive
     m_mdi->viewport()->installEventFilter(this);
+    m_return = new ActivationReturn(m_mdi);
     setCentralWidget(m_mdi);
 
     // The design font is the main window's own; menus and child windows keep
@@ -210,8 +212,16 @@ void TMorvenland::rebuildWindowMenu()
 
 QMdiSubWindow *TMorvenland::addChild(QWidget *form, QObject *owner)
 {
+    // Opened from the owner's window, or else from the window active now.
+    QMdiSubWindow *opener = activeChild();
+    if (auto *ownerWidget = qobject_cast<QWidget *>(owner)) {
+        if (QMdiSubWindow *ownerWindow = subWindowOf(ownerWidget))
+            opener = ownerWindow;
+    }
     QMdiSubWindow *window = m_mdi->addSubWindow(form);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    ChildWindowKeys::bindClose(window);
+    m_return->opened(window, opener);
     if (owner)
         Ownership::tieToOwner(window, owner);
     return window;

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 
+class ActivationReturn;
 class QAction;
 class QMenu;
 class QMdiArea;
@@ -44,8 +45,8 @@ public:
     void syncExt(const MapRectangle &extent) override;
 
     // The printer that "Drucker einrichten..." sets up (printer, paper and
-    // orientation); map windows print on it.
-    QPrinter *printer() const { return m_printer.get(); }
+    // orientation); every print of the program is made on it.
+    QPrinter *printer() const override { return m_printer.get(); }
     // The help file set at creation: gelvo.qch beside the program.
     QString helpFile() const { return m_helpFile; }
 
@@ -107,6 +108,7 @@ private:
     void rebuildWindowMenu();
 
     QMdiArea *m_mdi = nullptr;
+    ActivationReturn *m_return = nullptr; // where the activation goes when a child closes
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<WorkingDir> m_workingDir;
     QPointer<HelpWindow> m_help;

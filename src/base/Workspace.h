@@ -10,6 +10,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QObject;
+class QPrinter;
 class QWidget;
 
 // What the windows of the program need of the main window: the values that
@@ -35,6 +36,10 @@ public:
 
     // Extent hub: every map window reports its extent here.
     virtual void syncExt(const MapRectangle &extent) = 0;
+
+    // The program's one printer: what "Drucker einrichten..." sets up
+    // (printer, paper, orientation) is what every print of the program uses.
+    virtual QPrinter *printer() const = 0;
 
     // --- the MDI host -------------------------------------------------------
     // The window that hosts the workspace (parent of dialogs, its screen).

@@ -643,17 +643,8 @@ MapRectangle TPictView::regionExtent() const
 void TPictView::reportExtent()
 {
     const MapRectangle shown = Map->Extent();
-    if (!m_steppingHistory) {
-        // A new section: what was ahead in the history is dropped.
-        constexpr int kHistoryLength = 30;
-        if (m_historyAt < 0 || m_history[std::size_t(m_historyAt)] != shown) {
-            m_history.resize(std::size_t(m_historyAt + 1));
-            m_history.push_back(shown);
-            if (int(m_history.size()) > kHistoryLength)
-                m_history.erase(m_history.begin());
-            m_historyAt = int(m_history.size()) - 1;
-        }
-    }
+    if (!m_steppingHistory)
+        m_history.record(shown);
     if (Workspace *workspace = Workspace::current())
         workspace->syncExt(shown);
 }
@@ -671,13 +662,22 @@ void TPictView::showCentredOn(double x, double y)
     showAndReport();
 }
 
+void TPictView::beginGesture()
+{
+    m_history.begin();
+}
+
+void TPictView::endGesture()
+{
+    m_history.end();
+}
+
 void TPictView::stepHistory(int step)
 {
-    const int to = m_historyAt + step;
-    if (to < 0 || to >= int(m_history.size()))
+    MapRectangle to;
+    if (!m_history.step(step, &to))
         return;
-    m_historyAt = to;
-    Map->setExtent(m_history[std::size_t(to)]);
+    Map->setExtent(to);
     m_steppingHistory = true;
     showAndReport();
     m_steppingHistory = false;
@@ -732,8 +732,24 @@ bool TPictView::mapKeyPress(QKeyEvent *event)
     return true;
 }
 
-void TPictView::MapMouseDown(int, int, int x, int y)
+// The mouse buttons as the map control reports them.
+namespace {
+constexpr int kLeftButton = 1;
+constexpr int kMiddleButton = 4;
+} // namespace
+
+// The left button drives the chosen tool; the middle button pans whatever
+// tool is chosen; the right button opens the context menu and never moves
+// the map.
+void TPictView::MapMouseDown(int button, int, int x, int y)
 {
+    if (button == kMiddleButton) {
+        Map->dragPan();
+        reportExtent();
+        return;
+    }
+    if (button != kLeftButton)
+        return;
     if (ZoomInBtn->isChecked()) {
         const MapRectangle dragged = Map->dragRectangle();
         // A click (a band of under four pixels each way) zooms in by two
@@ -751,9 +767,9 @@ void TPictView::MapMouseDown(int, int, int x, int y)
     }
 }
 
-void TPictView::MapMouseUp(int, int, int x, int y)
+void TPictView::MapMouseUp(int button, int, int x, int y)
 {
-    if (!ZoomOutBtn->isChecked())
+    if (button != kLeftButton || !ZoomOutBtn->isChecked())
         return;
     const MapRectangle region = regionExtent();
     const MapPoint point = Map->pixelToMapPoint(float(x), float(y));
@@ -927,6 +943,12 @@ void TPictView::FormResize()
 
 QPrinter *TPictView::printer()
 {
+    // The program's printer, as "Drucker einrichten..." set it up; a window
+    // shown without the main window (in tests) has one of its own.
+    if (Workspace *workspace = Workspace::current()) {
+        if (QPrinter *shared = workspace->printer())
+            return shared;
+    }
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     return m_printer.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapRectangle.h"
+#include "ViewHistory.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -61,6 +62,10 @@ public:
     // Centres the map on the map point (x, y), keeping the scale, and
     // reports the new section like a tool does (the overview steers this).
     void showCentredOn(double x, double y);
+    // A gesture that moves the map continuously (the overview's drag): the
+    // sections shown between begin and end are one step of Back/Forward.
+    void beginGesture();
+    void endGesture();
 
     // The text shown for the map point under the cursor (position and
     // legend class), empty outside the figure; the legend row it names is
@@ -109,7 +114,8 @@ public:
     QPlainTextEdit *infotext = nullptr;
     QTextEdit *memo1 = nullptr;
 
-    // The print dialog, made when first needed; the printer it prints on.
+    // The print dialog, made when first needed; the printer it prints on:
+    // the program's one printer, as "Drucker einrichten..." set it up.
     QPrintDialog *PrintDialog1 = nullptr;
     QPrinter *printer();
 
@@ -178,10 +184,8 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     bool m_placeTaken = false; // FormCreate took a cascade place not yet given back
 
-    // The sections this window has shown, oldest first, for Back and
-    // Forward; m_historyAt is the one shown.
-    std::vector<MapRectangle> m_history;
-    int m_historyAt = -1;
+    // The sections this window has shown, for Back and Forward.
+    ViewHistory m_history;
     bool m_steppingHistory = false;
 
     QString m_cursorText;

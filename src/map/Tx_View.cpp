@@ -218,8 +218,13 @@ bool Tx_View::eventFilter(QObject *watched, QEvent *event)
         const bool onRectangle = p.x >= e.left && p.x <= e.right() && p.y <= e.top && p.y >= e.bottom();
         m_grabX = onRectangle ? e.left + e.width / 2.0 - p.x : 0.0;
         m_grabY = onRectangle ? e.top - e.height / 2.0 - p.y : 0.0;
+        endSteering(); // a drag whose release never came
         m_steering = true;
         m_clickOnRectangle = onRectangle;
+        // The whole drag is one step back in the window's history.
+        m_steered = activeFigureWindow();
+        if (m_steered)
+            m_steered->beginGesture();
         if (!onRectangle)
             steer(press->position());
         return true;
@@ -239,6 +244,7 @@ bool Tx_View::eventFilter(QObject *watched, QEvent *event)
                 m_grabX = m_grabY = 0.0;
                 steer(static_cast<QMouseEvent *>(event)->position());
             }
+            endSteering();
             return true;
         }
         break;
@@ -248,9 +254,17 @@ bool Tx_View::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void Tx_View::endSteering()
+{
+    m_steering = false;
+    if (m_steered)
+        m_steered->endGesture();
+    m_steered = nullptr;
+}
+
 void Tx_View::steer(const QPointF &pixel)
 {
-    TPictView *view = activeFigureWindow();
+    TPictView *view = m_steered;
     if (!view)
         return;
     const MapPoint p = Map1->pixelToMapPoint(float(pixel.x()), float(pixel.y()));
@@ -271,6 +285,7 @@ void Tx_View::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    endSteering();
     if (workspace && workspace->oView)
         workspace->oView->setChecked(false);
     MapLayers *layers = Map1->Layers();

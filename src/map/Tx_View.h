@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class TMap;
+class TPictView;
 
 // The overview window "Übersicht": a small map of the whole region on which
 // a red rectangle marks the extent last reported to the main window, with its
@@ -51,6 +52,7 @@ private:
     bool writeExtentFile(const MapRectangle &extent, QString *error) const;
     // Steering: the active figure window's section follows the mouse.
     void steer(const QPointF &pixel);
+    void endSteering();
     void reportFailure(const QString &error);
 
     QPointer<QMdiSubWindow> m_subWindow;
@@ -59,6 +61,7 @@ private:
     bool m_steering = false;           // the left button went down on the map
     bool m_clickOnRectangle = false;   // ... on the rectangle, and has not moved since
     double m_grabX = 0.0, m_grabY = 0.0; // from the pointer to the section's centre
+    QPointer<TPictView> m_steered;     // the figure window the drag moves
 };
 
 // The program-wide reference to the overview window; null while it is closed.

@@ -13,6 +13,7 @@
 #include "Toekotab.h"
 #include "Tx_View.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -218,6 +219,97 @@ private slots:
         } else if (kind == QLatin1String("table")) {
             QCOMPARE(oekotab, nullptr);
         }
+    }
+
+    // Ctrl+F4 closes the active child window whatever keyboard scheme the
+    // platform follows, and the scheme's own close keys (Ctrl+W on most Linux
+    // desktops) keep working beside it.
+    void closeKeys_data()
+    {
+        QTest::addColumn<QKeySequence>("key");
+        QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::Key_F4)};
+        for (const QKeySequence &key : QKeySequence::keyBindings(QKeySequence::Close)) {
+            if (!keys.contains(key))
+                keys << key;
+        }
+        for (const QKeySequence &key : keys)
+            QTest::newRow(qPrintable(key.toString())) << key;
+    }
+    void closeKeys()
+    {
+        QFETCH(QKeySequence, key);
+        QMdiSubWindow *figure = openKind(QStringLiteral("figure"));
+        QMdiSubWindow *table = openKind(QStringLiteral("table"));
+        const QPointer<QMdiSubWindow> guard = table;
+        bringForward(table->widget());
+        QCOMPARE(m_env->main->activeChild(), table);
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : Morvenland;
+        QTest::keyClick(target, key[0].key(), key[0].keyboardModifiers());
+        flushDeletes();
+        QVERIFY2(!guard, qPrintable(key.toString() + QStringLiteral(" left the window open")));
+        QVERIFY(figure->isVisible());
+    }
+
+    // Closing a window hands the activation, and with it the keyboard focus,
+    // back to the window that opened it while that one is open, without
+    // passing through any other window; else to the front-most other one.
+    void closing_returnsToTheOpener_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << QStringLiteral("close box");
+        QTest::newRow("Ctrl+F4") << QStringLiteral("Ctrl+F4");
+    }
+    void closing_returnsToTheOpener()
+    {
+        QFETCH(QString, how);
+        TBenutzero *workbench = m_env->openWorkbench();
+        QMdiSubWindow *bench = TMorvenland::subWindowOf(workbench);
+        // The economic table opened from the workbench, then the contents
+        // browser opened from the menu behind them.
+        auto *table = new Toekotab(workbench);
+        table->loadTable(QStringLiteral("gamsAusg"));
+        QMdiSubWindow *tableWindow = TMorvenland::subWindowOf(table);
+        // Away from where other tests clicked a close box: no double click.
+        tableWindow->move(tableWindow->pos() + QPoint(37, 23));
+        m_env->main->Buchinhalt1Click();
+        QMdiSubWindow *browser = TMorvenland::subWindowOf(Buchinhalt);
+        bringForward(workbench);
+        bringForward(Buchinhalt);
+        bringForward(table);
+        QCOMPARE(m_env->main->activeChild(), tableWindow);
+
+        QList<QMdiSubWindow *> activated;
+        const QMetaObject::Connection watch = connect(m_env->main->mdiArea(), &QMdiArea::subWindowActivated, this,
+                                                      [&activated](QMdiSubWindow *w) { activated << w; });
+        const QPointer<QMdiSubWindow> tableGuard = tableWindow;
+        if (how == QLatin1String("close box"))
+            clickCloseBox(tableWindow);
+        else
+            pressCtrlF4();
+        flushDeletes();
+        disconnect(watch);
+        QVERIFY2(!tableGuard, tableGuard && tableGuard->isVisible() ? "the table is still shown" : "hidden, not deleted");
+        QCOMPARE(m_env->main->activeChild(), bench);
+        QVERIFY2(!activated.contains(browser), qPrintable(captions(activated).join(QLatin1Char('|'))));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && bench->isAncestorOf(focus), focus ? focus->metaObject()->className() : "no focus");
+
+        // The opener gone, the front-most other window takes it. A table
+        // opened while the browser was active, then a figure in front.
+        bringForward(Buchinhalt);
+        auto *second = new Toekotab(m_env->main);
+        second->loadTable(QStringLiteral("gamsAusg"));
+        QMdiSubWindow *secondWindow = TMorvenland::subWindowOf(second);
+        QMdiSubWindow *figure = openKind(QStringLiteral("figure"));
+        bringForward(workbench);
+        bringForward(figure->widget());
+        browser->close();
+        flushDeletes();
+        bringForward(second);
+        QCOMPARE(m_env->main->activeChild(), secondWindow);
+        secondWindow->close();
+        flushDeletes();
+        QCOMPARE(m_env->main->activeChild(), figure);
     }
 
     // Browser, diagram, workbench, overview and the results info are tool

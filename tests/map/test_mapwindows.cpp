@@ -16,6 +16,10 @@
 #include "WorkingDir.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
@@ -145,6 +149,7 @@ private slots:
     void print_textPageThenWindow_data();
     void print_textPageThenWindow();
     void print_cancelPrintsNothing();
+    void print_onThePrinterSetUp();
 
     void sync_offOnlyTheActingWindowChanges();
     void sync_onAllMapsFollowTheNextReport();
@@ -170,6 +175,8 @@ private slots:
     void navigation_backAndForward();
     void overview_clickCentresTheActiveWindow();
     void overview_dragMovesTheSectionLive();
+    void navigation_oneHistoryStepPerGesture_data();
+    void navigation_oneHistoryStepPerGesture();
     void paints_idleProgramDoesNothing();
 
 private:
@@ -339,6 +346,80 @@ void TestMapWindows::print_cancelPrintsNothing()
     QVERIFY(answered);
     QVERIFY(!QFileInfo::exists(pdf));
     QVERIFY(!QFileInfo::exists(m_out.filePath(QStringLiteral("abgebrochen-2.pdf"))));
+}
+
+// Page sizes of a PDF file in points, page by page.
+static QList<QSizeF> pdfPageSizes(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                              QStringLiteral("99"), path});
+    if (!process.waitForFinished(20000))
+        return {};
+    QList<QSizeF> sizes;
+    static const QRegularExpression line(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
+    auto it = line.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
+// What "Drucker einrichten..." chose (the printer, here a PDF file; paper
+// A3; landscape) is what the figure window's print button prints on.
+void TestMapWindows::print_onThePrinterSetUp()
+{
+    TPictView *view = openFigure();
+    const QString pdf = m_out.filePath(QStringLiteral("a3quer.pdf"));
+    QFile::remove(pdf);
+    bool paperChosen = false;
+    answerNextModal([&](QWidget *setup) {
+        if (auto *file = setup->findChild<QLineEdit *>(QStringLiteral("filename")))
+            file->setText(pdf);
+        answerNextModal([&paperChosen](QWidget *properties) {
+            auto *paper = properties->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+            auto *landscape = properties->findChild<QRadioButton *>(QStringLiteral("landscape"));
+            QVERIFY(paper && landscape);
+            int a3 = -1;
+            for (int i = 0; i < paper->count() && a3 < 0; ++i) {
+                if (paper->itemText(i).startsWith(QStringLiteral("A3")))
+                    a3 = i;
+            }
+            QVERIFY(a3 >= 0);
+            // Chosen by keyboard: each control takes the focus and its key.
+            paper->setFocus();
+            while (paper->currentIndex() != a3)
+                QTest::keyClick(paper, paper->currentIndex() < a3 ? Qt::Key_Down : Qt::Key_Up);
+            landscape->setFocus();
+            QTest::keyClick(landscape, Qt::Key_Space);
+            paperChosen = landscape->isChecked() && paper->currentText().startsWith(QStringLiteral("A3"));
+            QTest::keyClick(properties, Qt::Key_Return);
+        });
+        QTest::mouseClick(setup->findChild<QPushButton *>(QStringLiteral("properties")), Qt::LeftButton);
+        QTest::keyClick(setup, Qt::Key_Return);
+    });
+    Morvenland->Druckereinrichten1->trigger();
+    QVERIFY(paperChosen);
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    bool answered = false;
+    answerNextModal([&answered](QWidget *modal) {
+        answered = qobject_cast<QPrintDialog *>(modal) != nullptr;
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+    QTest::mouseClick(view->ToolBar->widgetForAction(view->PrintBtn), Qt::LeftButton);
+    QVERIFY(answered);
+    QVERIFY(QFileInfo::exists(pdf));
+    // A3 landscape: 420 by 297 mm, that is 1190.55 by 841.89 points.
+    const QList<QSizeF> pages = pdfPageSizes(pdf);
+    QCOMPARE(pages.size(), 2);
+    for (const QSizeF &page : pages) {
+        QVERIFY2(qAbs(page.width() - 1190.55) < 1.0 && qAbs(page.height() - 841.89) < 1.0,
+                 qPrintable(QStringLiteral("%1 x %2").arg(page.width()).arg(page.height())));
+    }
+    QCOMPARE(view->printer(), Morvenland->printer());
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 // ----------------------------------------------------------------- sync
@@ -919,6 +1000,67 @@ void TestMapWindows::overview_dragMovesTheSectionLive()
     // Moving without the button does nothing.
     QTest::mouseMove(overview->Map1, grab + QPoint(60, 60));
     QVERIFY(sameExtent(a->Map->Extent(), end));
+}
+
+void TestMapWindows::navigation_oneHistoryStepPerGesture_data()
+{
+    QTest::addColumn<QString>("gesture");
+    for (const char *gesture : {"overview drag", "pan tool drag", "middle button drag", "wheel"})
+        QTest::newRow(gesture) << QString::fromLatin1(gesture);
+}
+
+// Back goes back over a whole gesture: a drag in the overview, a pan drag,
+// a wheel turn that has come to rest are one step each, however many mouse
+// moves or wheel events they took.
+void TestMapWindows::navigation_oneHistoryStepPerGesture()
+{
+    QFETCH(QString, gesture);
+    Tx_View *overview = openOverview();
+    TPictView *a = openFigure(); // opens on the region
+    place(overview->subWindow(), 0, 0);
+    place(a->subWindow(), 300, 0);
+    Morvenland->mdiArea()->setActiveSubWindow(a->subWindow());
+    settle(50);
+    QTest::keyClick(a->Map, Qt::Key_Plus);
+    const MapRectangle half = a->Map->Extent();
+    QTest::keyClick(a->Map, Qt::Key_Plus);
+    const MapRectangle before = a->Map->Extent();
+    QVERIFY(Morvenland->sharedExtent == before);
+
+    if (gesture == QLatin1String("overview drag")) {
+        const QPoint grab = overview->Map1->mapPointToPixel(before.left + before.width / 2,
+                                                            before.top - before.height / 2).toPoint();
+        QTest::mousePress(overview->Map1, Qt::LeftButton, {}, grab);
+        for (int step = 1; step <= 6; ++step)
+            QTest::mouseMove(overview->Map1, grab + QPoint(4 * step, 3 * step));
+        QTest::mouseRelease(overview->Map1, Qt::LeftButton, {}, grab + QPoint(24, 18));
+    } else if (gesture == QLatin1String("wheel")) {
+        for (int i = 0; i < 3; ++i)
+            sendWheel(a->Map, QPointF(100, 120), QPoint(0, 120), QPoint());
+        QTRY_VERIFY(Morvenland->sharedExtent == a->Map->Extent());
+    } else {
+        const bool middle = gesture == QLatin1String("middle button drag");
+        const Qt::MouseButton button = middle ? Qt::MiddleButton : Qt::LeftButton;
+        if (!middle)
+            a->PanBtn->setChecked(true);
+        QTimer::singleShot(30, [a, button]() {
+            for (int step = 1; step <= 6; ++step)
+                QTest::mouseMove(a->Map, QPoint(200 + 10 * step, 200 + 5 * step));
+            QTest::mouseRelease(a->Map, button, {}, QPoint(260, 230));
+        });
+        QTest::mousePress(a->Map, button, {}, QPoint(200, 200));
+    }
+    const MapRectangle after = a->Map->Extent();
+    QVERIFY2(!sameExtent(after, before, 1.0), describe(after));
+    QVERIFY(Morvenland->sharedExtent == after);
+
+    QTest::keyClick(a->Map, Qt::Key_Backspace);
+    QVERIFY2(sameExtent(a->Map->Extent(), before), describe(a->Map->Extent()));
+    QTest::keyClick(a->Map, Qt::Key_Backspace);
+    QVERIFY2(sameExtent(a->Map->Extent(), half), describe(a->Map->Extent()));
+    QTest::keyClick(a->Map, Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(a->Map, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY2(sameExtent(a->Map->Extent(), after), describe(a->Map->Extent()));
 }
 
 QTEST_MAIN(TestMapWindows)

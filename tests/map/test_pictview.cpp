@@ -27,7 +27,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QMenu>
 #include <QToolTip>
+#include <QWindow>
 #include <QtTest>
 
 using namespace mapfixture;
@@ -136,6 +138,10 @@ private slots:
     void tools_zoomOut_data();
     void tools_zoomOut();
     void tools_pan();
+    void tools_rightButtonNeverMovesTheMap_data();
+    void tools_rightButtonNeverMovesTheMap();
+    void tools_middleButtonPansWithAnyTool_data();
+    void tools_middleButtonPansWithAnyTool();
     void tools_wholeRegionEvenWithBoundaryOff();
 
     void scale_format_data();
@@ -972,6 +978,109 @@ void TestPictView::tools_pan()
         QTest::mouseRelease(view->Map, Qt::LeftButton, {}, QPoint(300, 300));
     });
     QTest::mousePress(view->Map, Qt::LeftButton, {}, QPoint(200, 200));
+    // Dragged 100 px right and down: the extent moved 100 px left and up.
+    const double s = before.width / 512;
+    const MapRectangle expected{before.left - 100 * s, before.top + 100 * s, before.width, before.height};
+    QVERIFY2(sameExtent(view->Map->Extent(), expected, 1e-3), describe(view->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == view->Map->Extent());
+}
+
+// The tools' buttons by name, for the tables below; "" for no tool.
+static QAction *toolNamed(TPictView *view, const QString &name)
+{
+    for (QAction *tool : {view->ZoomInBtn, view->ZoomOutBtn, view->PanBtn})
+        if (tool->objectName() == name)
+            return tool;
+    return nullptr;
+}
+
+void TestPictView::tools_rightButtonNeverMovesTheMap_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<bool>("drag");
+    for (const char *tool : {"", "ZoomInBtn", "ZoomOutBtn", "PanBtn"}) {
+        for (bool drag : {false, true})
+            QTest::addRow("%s, %s", *tool ? tool : "no tool", drag ? "dragged" : "clicked")
+                << QString::fromLatin1(tool) << drag;
+    }
+}
+
+// A right press opens the map's context menu, whatever tool is chosen; the
+// section stays as it was and nothing is reported, so that "Karte
+// exportieren..." exports the section the user chose.
+void TestPictView::tools_rightButtonNeverMovesTheMap()
+{
+    QFETCH(QString, tool);
+    QFETCH(bool, drag);
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->Map->setExtent(MapRectangle{20000, 40000, 8000, 8000});
+    view->Map->redraw();
+    if (QAction *chosen = toolNamed(view, tool))
+        chosen->setChecked(true);
+    const MapRectangle before = view->Map->Extent();
+    const MapRectangle sentinel{1, 2, 3, 4};
+    Morvenland->sharedExtent = sentinel;
+
+    // The context menu that the press opens is noted and closed.
+    QStringList menus;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&menus]() {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (QAction *action : menu->actions())
+                menus << action->text();
+            menu->close();
+        }
+    });
+    closer.start();
+    // Through the window system, which turns the right button into the
+    // context menu request.
+    QWindow *window = view->Map->window()->windowHandle();
+    const QPoint from = view->Map->mapTo(view->Map->window(), QPoint(200, 200));
+    const QPoint to = drag ? view->Map->mapTo(view->Map->window(), QPoint(300, 320)) : from;
+    afterPress([window, from, to]() {
+        if (to != from)
+            QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, Qt::RightButton, {}, to);
+    });
+    QTest::mouseMove(window, from);
+    QTest::mousePress(window, Qt::RightButton, {}, from);
+    QTRY_VERIFY(!menus.isEmpty());
+    QTest::qWait(60);
+    closer.stop();
+    QVERIFY2(sameExtent(view->Map->Extent(), before), describe(view->Map->Extent()));
+    QVERIFY(Morvenland->sharedExtent == sentinel);
+    QVERIFY(menus.contains(QStringLiteral("Karte exportieren...")));
+}
+
+void TestPictView::tools_middleButtonPansWithAnyTool_data()
+{
+    QTest::addColumn<QString>("tool");
+    for (const char *tool : {"", "ZoomInBtn", "ZoomOutBtn", "PanBtn"})
+        QTest::newRow(*tool ? tool : "no tool") << QString::fromLatin1(tool);
+}
+
+// The middle button drags the map whatever tool is chosen, and its release
+// is no zoom-out click.
+void TestPictView::tools_middleButtonPansWithAnyTool()
+{
+    QFETCH(QString, tool);
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->Map->setExtent(MapRectangle{20000, 40000, 8000, 8000});
+    view->Map->redraw();
+    if (QAction *chosen = toolNamed(view, tool))
+        chosen->setChecked(true);
+    const MapRectangle before = view->Map->Extent();
+    afterPress([view]() {
+        QTest::mouseMove(view->Map, QPoint(250, 260));
+        QTest::mouseMove(view->Map, QPoint(300, 300));
+        QTest::mouseRelease(view->Map, Qt::MiddleButton, {}, QPoint(300, 300));
+    });
+    QTest::mousePress(view->Map, Qt::MiddleButton, {}, QPoint(200, 200));
     // Dragged 100 px right and down: the extent moved 100 px left and up.
     const double s = before.width / 512;
     const MapRectangle expected{before.left - 100 * s, before.top + 100 * s, before.width, before.height};
