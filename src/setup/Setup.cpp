@@ -63,6 +63,16 @@ Paths paths(const std::string &systemDirectory, const std::string &programDirect
     return p;
 }
 
+std::string noFolderMessage(const std::string &programFile)
+{
+    const std::string name = programFile.empty() ? std::string("Der eigene Dateiname von Setup ist leer")
+                                                 : "Der eigene Dateiname von Setup (\u201E" + programFile
+                                                       + "\u201C) nennt keinen Ordner";
+    return name + ". Setup findet deshalb die Dateien im Ordner \u201Eprog\u201C daneben nicht und "
+                  "installiert nichts. Bitte starten Sie Setup mit vollem Pfad aus dem Ordner des "
+                  "Installationsmediums.";
+}
+
 int run(SetupPlatform &platform)
 {
     std::string reported;
@@ -73,10 +83,15 @@ int run(SetupPlatform &platform)
     // Every file comes from beside the program, found by its full name; never
     // from whatever folder happens to be the current one.
     std::string programFile;
-    const bool programFileRead = platform.programFile(programFile);
-    const std::string programDirectory = programFileRead ? programDirectoryText(programFile) : std::string();
-    if (programDirectory.empty()) {
+    if (!platform.programFile(programFile)) {
         platform.showError(applicationTitle, platform.lastErrorReport());
+        return 1;
+    }
+    // The name was read: a name without a folder is no failure of the
+    // system, and whatever error code it last left belongs to another call.
+    const std::string programDirectory = programDirectoryText(programFile);
+    if (programDirectory.empty()) {
+        platform.showError(applicationTitle, noFolderMessage(programFile));
         return 1;
     }
     const Paths p = paths(systemDirectoryText(reported), programDirectory);

@@ -41,9 +41,14 @@ std::string programDirectoryText(const std::string &programFile);
 
 Paths paths(const std::string &systemDirectory, const std::string &programDirectory);
 
+// The report when the program's own file name, as the system gave it, names
+// no folder (or is empty): German, UTF-8, with no system error code, since
+// no call failed.
+std::string noFolderMessage(const std::string &programFile);
+
 // One run. Returns the process exit code: 0, or 1 when the system directory
-// or the program's own file name could not be read (reported, nothing copied
-// or started).
+// or the program's own file name could not be read, or that name names no
+// folder (reported, nothing copied or started).
 int run(SetupPlatform &platform);
 
 } // namespace Setup

@@ -278,7 +278,9 @@ void TestSetupAlgorithm::unreadableProgramFileStopsBeforeCopying_data()
 }
 
 // Without its own full name, setup would copy from and start whatever lies
-// in the current folder: it stops with the system's report instead.
+// in the current folder: it stops with the system's report when the system
+// could not tell the name, and with its own message when the name it told
+// names no folder.
 void TestSetupAlgorithm::unreadableProgramFileStopsBeforeCopying()
 {
     QFETCH(bool, readable);
@@ -294,10 +296,27 @@ void TestSetupAlgorithm::unreadableProgramFileStopsBeforeCopying()
     }
 
     QCOMPARE(Setup::run(platform), 1);
-    QCOMPARE(platform.calls,
-             (QStringList{QStringLiteral("systemDirectory"), QStringLiteral("programFile"),
-                          QStringLiteral("lastErrorReport"),
-                          QStringLiteral("error [Gelvo - Setup] [Systemfehler. Code: 5.\r\n\r\nZugriff verweigert]")}));
+    if (!readable) {
+        // The system's own report of why it could not tell the name.
+        QCOMPARE(platform.calls,
+                 (QStringList{QStringLiteral("systemDirectory"), QStringLiteral("programFile"),
+                              QStringLiteral("lastErrorReport"),
+                              QStringLiteral("error [Gelvo - Setup] [Systemfehler. Code: 5.\r\n\r\nZugriff verweigert]")}));
+        return;
+    }
+    // The name was read but names no folder: setup says so in German, with
+    // no error code left over from an earlier call of the system.
+    const QString expected = programFile.isEmpty()
+        ? QStringLiteral("Der eigene Dateiname von Setup ist leer. ")
+        : QStringLiteral("Der eigene Dateiname von Setup (\u201E%1\u201C) nennt keinen Ordner. ").arg(programFile);
+    QCOMPARE(platform.calls.size(), 3);
+    QCOMPARE(platform.calls.mid(0, 2), (QStringList{QStringLiteral("systemDirectory"), QStringLiteral("programFile")}));
+    const QString error = platform.calls.at(2);
+    QVERIFY2(error.startsWith(QStringLiteral("error [Gelvo - Setup] [") + expected), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("Ordner \u201Eprog\u201C")), qPrintable(error));
+    QVERIFY2(!error.contains(QStringLiteral("Code")), qPrintable(error));
+    QCOMPARE(QString::fromStdString(Setup::noFolderMessage(programFile.toStdString())),
+             error.mid(int(qstrlen("error [Gelvo - Setup] [")), error.size() - int(qstrlen("error [Gelvo - Setup] [")) - 1));
 }
 
 QTEST_APPLESS_MAIN(TestSetupAlgorithm)
