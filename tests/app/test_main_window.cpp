@@ -209,6 +209,77 @@ private slots:
         QTRY_VERIFY(!expected->isVisible());
     }
 
+    // Opened with Alt+letter, a menu shows its first item highlighted, and
+    // Enter chooses it.
+    void menus_openedByKeyHighlightTheFirstItem_data()
+    {
+        QTest::addColumn<QString>("menuKey");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Ausgabe") << "A" << "Ausgabe1" << "Druckereinrichten1";
+        QTest::newRow("Karten") << "K" << "Karten" << "K_anordnen";
+        QTest::newRow("Fenster") << "F" << "Fenster" << "F_anordnen";
+    }
+    void menus_openedByKeyHighlightTheFirstItem()
+    {
+        QFETCH(QString, menuKey);
+        QFETCH(QString, menu);
+        QFETCH(QString, first);
+        TMorvenland window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        auto *expected = window.menuBar()->findChild<QMenu *>(menu);
+        auto *firstItem = window.findChild<QAction *>(first);
+        QVERIFY(expected && firstItem);
+
+        QTest::keyClick(&window, QKeySequence(QStringLiteral("Alt+") + menuKey)[0].key(), Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(expected));
+        QCOMPARE(expected->activeAction(), firstItem);
+        QSignalSpy triggered(firstItem, &QAction::triggered);
+        // "Drucker einrichten..." opens its dialog: closed unanswered.
+        if (first == QLatin1String("Druckereinrichten1"))
+            answerNextModal([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+        QTest::keyClick(expected, Qt::Key_Return);
+        QTRY_COMPARE(triggered.count(), 1);
+        QTRY_VERIFY(!expected->isVisible());
+    }
+
+    // While Alt is held the menu bar draws the menus' letters underlined;
+    // the captions and what screen readers get stay as designed.
+    void menus_lettersUnderlinedWhileAltHeld()
+    {
+        TMorvenland window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY(window.isActiveWindow());
+        QMenuBar *bar = window.menuBar();
+        const QRect ausgabe = bar->actionGeometry(window.Ausgabe1->menuAction());
+        auto drawn = [bar, ausgabe]() { return bar->grab(ausgabe).toImage(); };
+        const QImage plain = drawn();
+
+        QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+        const QImage held = drawn();
+        QVERIFY2(held != plain, "no letter underlined while Alt is held");
+        // Only a line below the text is added: the rows above it are as before.
+        int changedRows = 0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) != held.pixel(x, y)) {
+                    ++changedRows;
+                    break;
+                }
+            }
+        }
+        QVERIFY2(changedRows <= 3, qPrintable(QString::number(changedRows)));
+        QCOMPARE(window.Ausgabe1->title(), QStringLiteral("Ausgabe"));
+        QCOMPARE(window.Ausgabe1->menuAction()->text(), QStringLiteral("Ausgabe"));
+
+        QTest::keyRelease(&window, Qt::Key_Alt);
+        QCOMPARE(drawn(), plain);
+    }
+
     void fensterMenu_listsTheChildWindows()
     {
         TMorvenland window;
