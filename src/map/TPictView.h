@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class FigureLoader;
 class MapLayer;
 class OverlayCheckBox;
 class QAction;
@@ -186,4 +187,6 @@ private:
 
     QString m_cursorText;
     int m_highlightedRow = -1;
+
+    FigureLoader *m_loader = nullptr; // reading the figure's files, while it does
 };
