@@ -300,9 +300,11 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error,
         const QSize levelSize = levelSizeOf(w, h, budget);
         const ReadCost cost = readCostOf(ds.get(), first, levelSize,
                                          layout.mode == Mode::Colour ? (layout.alpha ? 4 : 3) : 1);
-        if (cost.block > kMaxBlockBytes || cost.total > kMaxReadBytes || cost.blockRow > kMaxBlockRowBytes
-            || cost.total > 2 * cost.source + kMaxBlockOverhang)
+        if (cost.block > kMaxBlockBytes || cost.total > kMaxReadBytes || cost.blockRow > kMaxBlockRowBytes)
             return fail(ReadError::tooLarge(path, w, h));
+        // Blocks far larger than the image they hold: no image is written so.
+        if (cost.total > 2 * cost.source + kMaxBlockOverhang)
+            return fail(ReadError::corrupt(path));
         RasterData::Level level;
         level.width = levelSize.width();
         level.height = levelSize.height();

@@ -163,7 +163,7 @@ void TestMapctlBudgets::hostileFilesAreRefused_data()
     QTest::newRow("row of tiles wider than the cache")
         << "raster/tiff-wide-tile-row.tif" << "abb5.tif" << 20480 << 4096;
     QTest::newRow("tile larger than the image")
-        << "raster/tiff-tile-larger-than-image.tif" << "abb6.tif" << 20 << 20;
+        << "raster/tiff-tile-larger-than-image.tif" << "abb6.tif" << 0 << 0;
     QTest::newRow("index entries pointing at one record")
         << "shapefile/repeated-record" << "layer" << 0 << 0;
 }
