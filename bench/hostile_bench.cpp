@@ -5,7 +5,9 @@
 //
 // Each benchmark reports the process's peak resident memory as "peak_MB".
 
+#include "FigureText.h"
 #include "LayerRenderer.h"
+#include "LegendFile.h"
 #include "LayerState.h"
 #include "MapView.h"
 #include "RasterData.h"
@@ -100,6 +102,120 @@ void BM_HugeLineRedraw(benchmark::State &state)
         benchmark::DoNotOptimize(mapctl::LayerRenderer::render(layer, view, MapRectangle{}, picture, QRect()));
 }
 BENCHMARK(BM_HugeLineRedraw)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Documents that once froze the table window: read and laid out as it does.
+QByteArray repeated(const QByteArray &piece, int times)
+{
+    QByteArray out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+QByteArray hostileRtf(int which)
+{
+    const QByteArray head("{\\rtf1\\ansi ");
+    switch (which) {
+    case 0: return head + "\\fs1 " + repeated("Ackerbau ", 350000 / 9) + "}";
+    case 1: return head + "\\fs3276 " + repeated("x\\line ", 3500) + "}";
+    case 2: return head + repeated("\\'e4", 1000000) + "}";
+    case 3: return head + repeated("{a", 1000000) + repeated("}", 1000000) + "}";
+    case 4: return head + repeated("\\line", 400000) + "}";
+    case 5: return head + repeated("\\par", 400000) + "}";
+    case 6: return head + repeated("\\page", 400000) + "}";
+    default: return head + repeated("\\sect", 400000) + "}";
+    }
+}
+
+const char *const kRtfCases[] = {"size 1, 350 KB of text", "3500 lines at the largest size",
+                                 "a million hex escapes", "a million nested groups",
+                                 "400000 lines", "400000 paragraphs", "400000 pages", "400000 sections"};
+
+void BM_HostileRtf(benchmark::State &state)
+{
+    const QByteArray rtf = hostileRtf(int(state.range(0)));
+    state.SetLabel(kRtfCases[state.range(0)]);
+    for (auto _ : state) {
+        QTextDocument document;
+        RtfReader::read(rtf, &document);
+        document.setTextWidth(640);
+        benchmark::DoNotOptimize(document.size());
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_HostileRtf)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+// Images that ask GDAL for much decoding: refused from their first bytes or
+// their block layout.
+const char *const kRasterCases[] = {"png-interlaced-8200.png", "png-plain-16400.png", "bmp-rle-8200.bmp",
+                                    "tiff-100-overviews.tif", "tiff-wide-tile-row.tif",
+                                    "tiff-tile-larger-than-image.tif"};
+
+void BM_HostileRaster(benchmark::State &state)
+{
+    const QString path = kRegressions + QStringLiteral("/raster/") + QLatin1String(kRasterCases[state.range(0)]);
+    state.SetLabel(kRasterCases[state.range(0)]);
+    for (auto _ : state) {
+        QString error;
+        benchmark::DoNotOptimize(mapctl::readRaster(path, &error));
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_HostileRaster)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+// A shapefile index whose entries all point at one record.
+void BM_RepeatedRecordShapefile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray all = readFile(kRegressions + QStringLiteral("/shapefile/repeated-record"));
+    const qsizetype at = all.indexOf("GELVO-PART");
+    QFile shp(dir.filePath(QStringLiteral("r.shp")));
+    shp.open(QIODevice::WriteOnly);
+    shp.write(all.left(at));
+    shp.close();
+    QFile shx(dir.filePath(QStringLiteral("r.shx")));
+    shx.open(QIODevice::WriteOnly);
+    shx.write(all.mid(at + 10));
+    shx.close();
+    for (auto _ : state) {
+        QString error;
+        benchmark::DoNotOptimize(mapctl::readShapefile(mapctl::findShapefile(dir.filePath(QStringLiteral("r"))), &error));
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_RepeatedRecordShapefile)->Unit(benchmark::kMillisecond);
+
+// Figure texts and legends with lines far beyond what the window shows.
+QByteArray hostileFigureFile(int which)
+{
+    QByteArray head("Abb. 1\r\n");
+    for (int i = 2; i <= 23; ++i)
+        head += "Zeile\r\n";
+    switch (which) {
+    case 0: return "Abb. 1\r\n" + QByteArray(1000000, 'x') + "\r\n";
+    case 1: return head + QByteArray(15000000, 'y');
+    case 2: return head + repeated("\r\n", 1000000);
+    default: return "1 255 0 0 " + QByteArray(10000000, 'z') + "\r\n";
+    }
+}
+
+const char *const kFigureCases[] = {"a 1 MB title line", "a 15 MB body line", "a million empty lines",
+                                    "a 10 MB legend label"};
+
+void BM_HostileFigureText(benchmark::State &state)
+{
+    const QByteArray bytes = hostileFigureFile(int(state.range(0)));
+    state.SetLabel(kFigureCases[state.range(0)]);
+    for (auto _ : state) {
+        if (state.range(0) == 3)
+            benchmark::DoNotOptimize(LegendFile::parse(bytes, QStringLiteral("abb1.leg")));
+        else
+            benchmark::DoNotOptimize(FigureText::parse(bytes));
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_HostileFigureText)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

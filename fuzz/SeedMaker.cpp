@@ -112,8 +112,10 @@ int main(int argc, char **argv)
         ok &= put(out + QStringLiteral("/figure_text"), QFileInfo(path).fileName(), readAll(path));
         ok &= put(out + QStringLiteral("/cp1252"), QFileInfo(path).fileName(), readAll(path));
     }
-    for (const QString &path : smallest(data + QStringLiteral("/gams"), QStringLiteral("*.rtf"), 8))
+    for (const QString &path : smallest(data + QStringLiteral("/gams"), QStringLiteral("*.rtf"), 8)) {
         ok &= put(out + QStringLiteral("/rtf"), QFileInfo(path).fileName(), readAll(path));
+        ok &= put(out + QStringLiteral("/rtf_layout"), QFileInfo(path).fileName(), readAll(path));
+    }
     ok &= put(out + QStringLiteral("/extent_template"), QStringLiteral("mapextnt.shp"),
               readAll(shapes + QStringLiteral("/mapextnt.shp")));
 
@@ -127,6 +129,14 @@ int main(int argc, char **argv)
             set += kSeparator + readAll(base + QLatin1String(extension));
         }
         ok &= put(out + QStringLiteral("/shapefile"), QFileInfo(base).fileName(), set);
+    }
+
+    // Whole figures: image, legend and text.
+    for (const QString &path : smallest(tifs, QStringLiteral("*.tif"), 3)) {
+        const QString stem = path.chopped(4);
+        const QByteArray set = readAll(path) + kSeparator + readAll(stem + QStringLiteral(".leg")) + kSeparator
+                               + readAll(stem + QStringLiteral(".txt"));
+        ok &= put(out + QStringLiteral("/figure"), QFileInfo(path).fileName(), set);
     }
 
     // Images: the smallest figures with their world files, and one small

@@ -15,7 +15,7 @@ build="$(cd "${1:?build folder}" && pwd)"
 mode="${2:-check}"
 shift 2 || true
 
-all=(legend figure_text extent_template cp1252 rtf shapefile raster)
+all=(legend figure_text extent_template cp1252 rtf shapefile raster figure rtf_layout)
 seconds=60
 if [ "$mode" = fuzz ]; then
   seconds="${1:?seconds}"

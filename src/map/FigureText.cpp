@@ -1,6 +1,7 @@
 #include "FigureText.h"
 
 #include "Cp1252.h"
+#include "TextBudget.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,15 +36,12 @@ FigureText FigureText::parse(const QByteArray &bytes)
     auto line = [&lines](int n) { return n <= lines.size() ? lines.at(n - 1) : QString(); };
 
     FigureText text;
-    text.caption = line(1);
+    text.caption = TextBudget::cutLine(line(1));
     for (int i = 0; i < kTitleLines; ++i)
-        text.title.append(line(2 + i));
+        text.title.append(TextBudget::cutLine(line(2 + i)));
     for (int i = 0; i < kInfoLines; ++i)
-        text.info.append(line(8 + i));
-    for (int n = 24; n <= lines.size(); ++n) {
-        text.body += lines.at(n - 1);
-        text.body += QLatin1Char('\n');
-    }
+        text.info.append(TextBudget::cutLine(line(8 + i)));
+    text.body = TextBudget::body(lines, 23);
     return text;
 }
 

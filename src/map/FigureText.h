@@ -11,7 +11,8 @@
 //   lines 8-22    the fifteen information lines
 //   line 23       separator
 //   lines 24-     the body text
-// A line missing at the end of the file reads as an empty line.
+// A line missing at the end of the file reads as an empty line. Lines and
+// the body longer than the window can show are cut (see TextBudget).
 class FigureText
 {
 public:

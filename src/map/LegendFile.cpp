@@ -1,6 +1,7 @@
 #include "LegendFile.h"
 
 #include "Cp1252.h"
+#include "TextBudget.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,7 +168,7 @@ LegendFile LegendFile::parse(const char *data, qsizetype size, const QString &na
         slot.red = int(values[1] & 0xFF);
         slot.green = int(values[2] & 0xFF);
         slot.blue = int(values[3] & 0xFF);
-        slot.label = Cp1252::decode(label);
+        slot.label = TextBudget::cutLine(Cp1252::decode(label.left(TextBudget::kMaxLineChars + 1)));
         legend.shownCount = index;
         if (index == kSlots)
             break;

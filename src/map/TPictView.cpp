@@ -3,6 +3,7 @@
 #include "BookData.h"
 #include "CompactStyle.h"
 #include "DataPaths.h"
+#include "FigureLoader.h"
 #include "FigureText.h"
 #include "Fonts.h"
 #include "LegendFile.h"
@@ -124,6 +125,8 @@ TPictView::TPictView(QObject *owner)
 TPictView::~TPictView()
 {
     // A window destroyed without being closed still gives its place back.
+    if (m_loader)
+        m_loader->cancel();
     giveUpPlace();
     if (!m_subWindow.isNull())
         m_subWindowObject->removeEventFilter(this);
@@ -131,9 +134,9 @@ TPictView::~TPictView()
 
 TPictView *TPictView::open(QObject *owner, const QString &key)
 {
-    auto *view = new TPictView(owner);
+    QPointer<TPictView> view = new TPictView(owner);
     view->LoadFigure(key);
-    return view;
+    return view.data(); // null when the window was closed while it loaded
 }
 
 QMdiSubWindow *TPictView::subWindow() const
@@ -471,6 +474,23 @@ void TPictView::LoadFigure(const QString &key)
         Messages::information(QStringLiteral("Abbildung noch nicht eingefügt!"));
         return;
     }
+    const QString legendPath = DataPaths::dataPath(base + QStringLiteral(".leg"));
+    const QString textPath = DataPaths::dataPath(base + QStringLiteral(".txt"));
+
+    // The files are read off the user-interface thread; the window stays
+    // usable meanwhile, and closing it stops the reading.
+    FigureLoader loader;
+    loader.start({image, QFileInfo(legendPath).isFile() ? legendPath : QString(),
+                  QFileInfo(textPath).isFile() ? textPath : QString()});
+    const QPointer<TPictView> alive(this);
+    m_loader = &loader;
+    const bool loaded = loader.wait(Map);
+    if (!alive)
+        return;
+    m_loader = nullptr;
+    if (!loaded)
+        return;
+
     MapLayer *imageLayer = MapFactory::createLayer(QString::fromLatin1(MapFactory::ImageLayerProgId));
     imageLayer->setFile(image);
     Map->Layers()->add(imageLayer);
@@ -478,12 +498,11 @@ void TPictView::LoadFigure(const QString &key)
     fExtClick();
     Map->redraw();
 
-    const QString legendPath = DataPaths::dataPath(base + QStringLiteral(".leg"));
-    if (!QFileInfo(legendPath).isFile()) {
+    if (!loader.legend()) {
         Messages::information(QStringLiteral("Legende noch nicht erstellt!"));
         return;
     }
-    const LegendFile legend = LegendFile::read(legendPath);
+    const LegendFile &legend = *loader.legend();
     if (!legend.ok()) {
         Messages::error(legend.error);
         return;
@@ -497,12 +516,11 @@ void TPictView::LoadFigure(const QString &key)
         legtxt[size_t(i)]->show();
     }
 
-    const QString textPath = DataPaths::dataPath(base + QStringLiteral(".txt"));
-    if (!QFileInfo(textPath).isFile()) {
+    if (!loader.text()) {
         Messages::information(QStringLiteral("Textinformation noch nicht erstellt!"));
         return;
     }
-    const FigureText text = FigureText::read(textPath);
+    const FigureText &text = *loader.text();
     if (!text.ok()) {
         Messages::error(text.error);
         return;
@@ -529,6 +547,8 @@ void TPictView::closeEvent(QCloseEvent *event)
 
 void TPictView::FormClose()
 {
+    if (m_loader)
+        m_loader->cancel();
     giveUpPlace();
     MapLayers *layers = Map->Layers();
     const int count = layers->Count();

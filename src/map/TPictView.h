@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class FigureLoader;
 class MapLayer;
 class OverlayCheckBox;
 class QAction;
@@ -190,4 +191,6 @@ private:
 
     QString m_cursorText;
     int m_highlightedRow = -1;
+
+    FigureLoader *m_loader = nullptr; // reading the figure's files, while it does
 };

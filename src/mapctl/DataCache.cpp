@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <deque>
+#include <mutex>
 #include <filesystem>
 #include <system_error>
 
@@ -94,7 +95,8 @@ struct DataCache::Private
     // Strong references to the most recently decoded data.
     std::deque<std::shared_ptr<const void>> kept;
     std::deque<std::size_t> keptBytes;
-    int decodes = 0;
+    std::atomic<int> decodes{0};
+    std::mutex lock; // guards entries, kept and keptBytes
 
     void keep(std::shared_ptr<const void> data, std::size_t bytes)
     {
@@ -115,17 +117,23 @@ struct DataCache::Private
     std::shared_ptr<const T> find(const QString &key, const QByteArray &stamp, QString *error,
                                   Decode decode)
     {
-        auto it = entries.find(key);
-        if (it != entries.end() && it->stamp == stamp) {
-            if (!it->error.isEmpty()) {
-                *error = it->error;
-                return {};
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            auto it = entries.find(key);
+            if (it != entries.end() && it->stamp == stamp) {
+                if (!it->error.isEmpty()) {
+                    *error = it->error;
+                    return {};
+                }
+                if (std::shared_ptr<const void> data = it->data.lock())
+                    return std::static_pointer_cast<const T>(data);
             }
-            if (std::shared_ptr<const void> data = it->data.lock())
-                return std::static_pointer_cast<const T>(data);
         }
         ++decodes;
         std::shared_ptr<const T> data = decode(error);
+        if (!data && error->isEmpty())
+            return data; // stopped before the end: nothing to remember
+        const std::lock_guard<std::mutex> guard(lock);
         entries.insert(key, Entry{stamp, data, *error});
         if (data)
             keep(data, data->memoryBytes());
@@ -156,7 +164,7 @@ DataCache::Result DataCache::vector(const QString &path)
     return result;
 }
 
-DataCache::Result DataCache::raster(const QString &path)
+DataCache::Result DataCache::raster(const QString &path, const std::atomic<bool> *cancel)
 {
     const QString normal = QDir::fromNativeSeparators(path);
     const QString key = QStringLiteral("img:") + keyPath(normal);
@@ -164,8 +172,8 @@ DataCache::Result DataCache::raster(const QString &path)
     for (const QString &world : worldFilesOf(normal))
         stamp += world.toUtf8() + '=' + stampOf(world);
     Result result;
-    result.raster = d->find<RasterData>(key, stamp, &result.error, [&normal](QString *error) {
-        return readRaster(normal, error);
+    result.raster = d->find<RasterData>(key, stamp, &result.error, [&normal, cancel](QString *error) {
+        return readRaster(normal, error, cancel);
     });
     return result;
 }
@@ -177,6 +185,7 @@ int DataCache::decodeCount() const
 
 void DataCache::clear()
 {
+    const std::lock_guard<std::mutex> guard(d->lock);
     d->entries.clear();
     d->kept.clear();
     d->keptBytes.clear();

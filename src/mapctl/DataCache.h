@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 namespace mapctl {
@@ -12,7 +13,8 @@ struct RasterData;
 // shared by every layer and every map that shows it; an entry is keyed by the
 // file's path, size and modification time in nanoseconds (and, for small
 // files, their content), so a rewritten file is read anew. Files that could
-// not be read are remembered with their error under the same key.
+// not be read are remembered with their error under the same key. The cache
+// may be used from several threads; a file is decoded outside its lock.
 class DataCache
 {
 public:
@@ -27,8 +29,9 @@ public:
 
     // A shapefile by its path without extension (".shp" is tolerated).
     Result vector(const QString &path);
-    // A raster image by its full path.
-    Result raster(const QString &path);
+    // A raster image by its full path. A read stopped through `cancel` gives
+    // neither data nor error and leaves nothing in the cache.
+    Result raster(const QString &path, const std::atomic<bool> *cancel = nullptr);
 
     // How many times a file was actually decoded (for tests and benchmarks).
     int decodeCount() const;

@@ -39,9 +39,9 @@ void initGdal()
         if (!CPLGetConfigOption("GDAL_PAM_ENABLED", nullptr))
             CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
         // Images are copied out of GDAL's block cache as they are read; a
-        // few rows of blocks is all it needs to hold.
+        // row of blocks (at most kMaxBlockRowBytes) is all it needs to hold.
         if (!CPLGetConfigOption("GDAL_CACHEMAX", nullptr))
-            CPLSetConfigOption("GDAL_CACHEMAX", "64");
+            CPLSetConfigOption("GDAL_CACHEMAX", "128");
         // No plug-in drivers, no side files looked up on a server, no
         // downloads of projection grids: the program reads local files only.
         CPLSetConfigOption("GDAL_DRIVER_PATH", "disable");

@@ -6,14 +6,19 @@
 #include "VectorData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Whether the layer has data with a position.
+// Whether the layer has data with a position: an extent of finite numbers
+// (one whose width or height overflows has none that a view could show).
 bool placed(const MapLayer *layer)
 {
     const mapctl::LayerState &s = layer->state();
-    return (s.vector && !s.vector->features.empty()) || s.raster;
+    if (!((s.vector && !s.vector->features.empty()) || s.raster))
+        return false;
+    const MapRectangle r = layer->Extent();
+    return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
 MapRectangle unite(const MapRectangle &a, const MapRectangle &b)

@@ -1,6 +1,7 @@
 #include "RasterReader.h"
 
 #include "GdalSupport.h"
+#include "ImageHeader.h"
 #include "RasterData.h"
 #include "ReadError.h"
 
@@ -142,6 +143,8 @@ struct ReadCost
 {
     qint64 total = 0;
     qint64 block = 0;
+    qint64 blockRow = 0; // one row of blocks of every band read
+    qint64 source = 0;   // the pixels of the band read from, in bytes of every band read
 };
 
 ReadCost readCostOf(GDALDataset *ds, GDALRasterBand *first, const QSize &target, int bands)
@@ -166,10 +169,27 @@ ReadCost readCostOf(GDALDataset *ds, GDALRasterBand *first, const QSize &target,
     const double blocksY = std::ceil(double(source->GetYSize()) / by);
     const double total = blocksX * bx * blocksY * by * double(pixelBytes) * bands;
     cost.total = total > double(kMaxReadBytes) * 4 ? kMaxReadBytes * 4 : qint64(total);
+    const double blockRow = blocksX * double(cost.block) * (pixelInterleaved ? 1 : bands);
+    cost.blockRow = blockRow > double(kMaxReadBytes) ? kMaxReadBytes : qint64(blockRow);
+    const double sourceBytes = double(source->GetXSize()) * source->GetYSize() * double(pixelBytes) * bands;
+    cost.source = sourceBytes > double(kMaxReadBytes) * 4 ? kMaxReadBytes * 4 : qint64(sourceBytes);
     return cost;
 }
 
+std::atomic<qint64> g_rowsDecoded{0};
+
+// GDAL's progress callback inside one read: false stops the read.
+int CPL_STDCALL keepGoing(double, const char *, void *cancel)
+{
+    return !static_cast<const std::atomic<bool> *>(cancel)->load() ? TRUE : FALSE;
+}
+
 } // namespace
+
+qint64 rasterRowsDecoded()
+{
+    return g_rowsDecoded.load();
+}
 
 qint64 rasterReadBytes(const QString &path)
 {
@@ -188,18 +208,37 @@ qint64 rasterReadBytes(const QString &path)
     return readCostOf(ds.get(), ds->GetRasterBand(1), size, bands).total;
 }
 
-std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
+std::shared_ptr<RasterData> readRaster(const QString &path, QString *error,
+                                       const std::atomic<bool> *cancel)
 {
     auto fail = [error](const QString &message) {
         if (error)
             *error = message;
         return std::shared_ptr<RasterData>();
     };
+    auto cancelled = [cancel]() { return cancel && cancel->load(); };
+    GDALRasterIOExtraArg extra;
+    INIT_RASTERIO_EXTRA_ARG(extra);
+    if (cancel) {
+        extra.pfnProgress = keepGoing;
+        extra.pProgressData = const_cast<std::atomic<bool> *>(cancel);
+    }
     const QFileInfo info(path);
     if (isVirtualPath(path) || !info.isFile())
         return fail(ReadError::missing(path));
     if (info.size() == 0)
         return fail(ReadError::empty(path));
+
+    // What GDAL would do while opening and reading the file, told from its
+    // first bytes.
+    const ImageHeader header = ImageHeader::read(path);
+    if (header.directories > ImageHeader::kMaxTiffDirectories)
+        return fail(ReadError::corrupt(path));
+    const qint64 wholeBytes = qint64(std::min(9e18, double(header.width) * double(header.height)
+                                                        * std::max(1, header.bitsPerPixel / 8)));
+    if (header.decodedPixels() > kMaxDecodedPixels
+        || ((header.interlaced || header.runLength) && wholeBytes > kMaxWholeDecodeBytes))
+        return fail(ReadError::tooLarge(path, header.width, header.height));
 
     initGdal();
     GdalErrors errors;
@@ -261,8 +300,11 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
         const QSize levelSize = levelSizeOf(w, h, budget);
         const ReadCost cost = readCostOf(ds.get(), first, levelSize,
                                          layout.mode == Mode::Colour ? (layout.alpha ? 4 : 3) : 1);
-        if (cost.block > kMaxBlockBytes || cost.total > kMaxReadBytes)
+        if (cost.block > kMaxBlockBytes || cost.total > kMaxReadBytes || cost.blockRow > kMaxBlockRowBytes)
             return fail(ReadError::tooLarge(path, w, h));
+        // Blocks far larger than the image they hold: no image is written so.
+        if (cost.total > 2 * cost.source + kMaxBlockOverhang)
+            return fail(ReadError::corrupt(path));
         RasterData::Level level;
         level.width = levelSize.width();
         level.height = levelSize.height();
@@ -293,17 +335,19 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
             const int sy0 = int(qint64(r0) * h / level.height);
             const int sy1 = r1 == level.height ? int(h) : int(qint64(r1) * h / level.height);
             const int rows = r1 - r0;
+            if (cancelled())
+                return fail(QString());
             if (sy1 <= sy0)
                 continue;
             CPLErr result = CE_None;
             if (layout.mode == Mode::Palette || layout.mode == Mode::Grey) {
                 result = first->RasterIO(GF_Read, 0, sy0, int(w), sy1 - sy0,
                                          level.indices.data() + std::size_t(r0) * lw, level.width,
-                                         rows, GDT_Byte, 0, 0, nullptr);
+                                         rows, GDT_Byte, 0, 0, &extra);
             } else if (layout.mode == Mode::Stretched) {
                 values.resize(lw * std::size_t(rows));
                 result = first->RasterIO(GF_Read, 0, sy0, int(w), sy1 - sy0, values.data(),
-                                         level.width, rows, GDT_Float64, 0, 0, nullptr);
+                                         level.width, rows, GDT_Float64, 0, 0, &extra);
                 uchar *dst = level.indices.data() + std::size_t(r0) * lw;
                 const double span = maximum - minimum;
                 for (std::size_t i = 0; i < values.size(); ++i) {
@@ -324,10 +368,13 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error)
                                     level.width, qRgba(0, 0, 0, 255));
                 result = ds->RasterIO(GF_Read, 0, sy0, int(w), sy1 - sy0, dst, level.width, rows,
                                       GDT_Byte, bandCount, bandMap, 4, level.rgba.bytesPerLine(), 1,
-                                      nullptr);
+                                      &extra);
             }
+            if (cancelled())
+                return fail(QString());
             if (result != CE_None || errors.failed())
                 return fail(ReadError::corrupt(path));
+            g_rowsDecoded += rows;
         }
 
         if (!data->classified) {

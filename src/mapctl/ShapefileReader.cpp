@@ -155,15 +155,31 @@ QPointF anchorOf(const VectorData &data, const VectorData::Feature &f)
     const QPointF *p = pts + data.partStarts[best];
     const int n = int(data.partStarts[best + 1] - data.partStarts[best]);
     if (data.kind == GeometryKind::Polygon && n >= 3) {
-        const double a2 = ringArea2(p, n);
-        if (a2 != 0.0) {
-            double cx = 0.0, cy = 0.0;
-            for (int i = 0, j = n - 1; i < n; j = i++) {
-                const double cross = p[j].x() * p[i].y() - p[i].x() * p[j].y();
-                cx += (p[j].x() + p[i].x()) * cross;
-                cy += (p[j].y() + p[i].y()) * cross;
-            }
-            return QPointF(cx / (3.0 * a2), cy / (3.0 * a2));
+        // The centroid, worked out about the ring's middle and in units of
+        // its size, so that no product overflows even near the limits of
+        // double.
+        double minX = p[0].x(), maxX = minX, minY = p[0].y(), maxY = minY;
+        for (int i = 1; i < n; ++i) {
+            minX = std::min(minX, p[i].x());
+            maxX = std::max(maxX, p[i].x());
+            minY = std::min(minY, p[i].y());
+            maxY = std::max(maxY, p[i].y());
+        }
+        const double midX = minX / 2 + maxX / 2, midY = minY / 2 + maxY / 2;
+        const double unit = std::max({maxX / 2 - minX / 2, maxY / 2 - minY / 2, std::numeric_limits<double>::min()});
+        auto local = [&](int i) { return QPointF((p[i].x() - midX) / unit, (p[i].y() - midY) / unit); };
+        double a2 = 0.0, cx = 0.0, cy = 0.0;
+        for (int i = 0, j = n - 1; i < n; j = i++) {
+            const QPointF a = local(j), b = local(i);
+            const double cross = a.x() * b.y() - b.x() * a.y();
+            a2 += cross;
+            cx += (a.x() + b.x()) * cross;
+            cy += (a.y() + b.y()) * cross;
+        }
+        if (a2 != 0.0 && std::isfinite(a2)) {
+            const QPointF c(midX + cx / (3.0 * a2) * unit, midY + cy / (3.0 * a2) * unit);
+            if (std::isfinite(c.x()) && std::isfinite(c.y()))
+                return c;
         }
     }
     return p[n / 2];
@@ -186,6 +202,34 @@ bool dbfHeaderFits(const QString &path, qint64 size)
     if (headerLength < 33 || headerLength > quint64(size))
         return false;
     return records * recordLength + headerLength <= quint64(size);
+}
+
+// Whether the index's records fit into the main file side by side: those
+// that lie inside it take no more than it holds together (GDAL finds those
+// that do not). An index whose entries point at one record again and again
+// would make GDAL read that record once per entry.
+bool indexFits(const QString &shxPath, qint64 shpSize)
+{
+    QFile f(shxPath);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(100))
+        return false;
+    const QByteArray index = f.readAll();
+    const auto *p = reinterpret_cast<const uchar *>(index.constData());
+    auto word = [p](qsizetype at) {
+        return qint64(quint32(p[at]) << 24 | quint32(p[at + 1]) << 16 | quint32(p[at + 2]) << 8
+                      | quint32(p[at + 3]));
+    };
+    qint64 taken = 0;
+    for (qsizetype at = 0; at + 8 <= index.size(); at += 8) {
+        const qint64 offset = word(at) * 2;
+        const qint64 length = word(at + 4) * 2 + 8;
+        if (offset < 100 || offset + length > shpSize)
+            continue;
+        taken += length;
+        if (taken > shpSize - 100)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -245,7 +289,7 @@ std::shared_ptr<VectorData> readShapefile(const ShapefileFiles &files, QString *
     // Every record has an index entry of 8 bytes and at least 12 bytes in the
     // main file; a file claiming more is broken.
     const qint64 maxRecords = (shxSize - 100) / 8;
-    if (maxRecords > (shpSize - 100) / 12)
+    if (maxRecords > (shpSize - 100) / 12 || !indexFits(files.shx, shpSize))
         return fail(ReadError::corrupt(files.shx));
 
     initGdal();

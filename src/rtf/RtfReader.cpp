@@ -122,6 +122,14 @@ private:
 
     void addBytes(const char *data, int size);
     void addChar(char16_t ch);
+    // Budgets: each marks the document cut once it runs past one;
+    // countChars returns how many of `count` characters still fit.
+    void countControl();
+    void countBreak();
+    int countChars(int count);
+    // Appends `text` to the run, giving a word longer than kMaxWordChars a
+    // place to break (an invisible zero-width space) every kMaxWordChars.
+    void appendText(QStringView text);
     void addUnicode(int value);
     void prepareRun();
     void flushBytes();
@@ -145,6 +153,13 @@ private:
     int m_overflow = 0;   // groups opened beyond the nesting the reader follows
     int m_skipChars = 0;  // fallback characters still to pass over after \uN
     int m_ignorableGroup = 0; // depth of the group a \* just marked, until its word
+
+    // work done so far, against the budgets of RtfReader
+    qint64 m_controls = 0;
+    qint64 m_breaks = 0;
+    int m_wordChars = 0; // characters since the last place a line may break
+    double m_layoutHeight = 0.0;
+    bool m_cut = false;
 
     int m_ansiCodePage = RtfCodePages::kDefault;
     int m_defaultFont = -1;
@@ -177,7 +192,11 @@ private:
 
 RtfReader::Result Parser::run()
 {
-    for (RtfToken token = m_tokens.next(); token.type != RtfToken::End; token = m_tokens.next()) {
+    for (RtfToken token = m_tokens.next(); token.type != RtfToken::End && !m_cut;
+         token = m_tokens.next()) {
+        if (token.type == RtfToken::ControlWord || token.type == RtfToken::ControlSymbol
+            || token.type == RtfToken::HexByte)
+            countControl();
         if (m_skipChars > 0) {
             // Passing over the characters that stand in for a \uN character.
             switch (token.type) {
@@ -229,8 +248,9 @@ RtfReader::Result Parser::run()
             break;
         }
     }
-    if (m_stack.size() > 1 || m_overflow > 0 || m_tokens.endedInsideEscape())
+    if (!m_cut && (m_stack.size() > 1 || m_overflow > 0 || m_tokens.endedInsideEscape()))
         m_result.balanced = false;
+    m_result.cut = m_cut;
     finishDocument();
     return m_result;
 }
@@ -438,7 +458,8 @@ void Parser::bodyWord(RtfWord word, const RtfToken &token)
             c.font = param;
         return;
     case RtfWord::FontSize:
-        c.halfPoints = token.hasParam ? std::clamp(param, 2, kMaxHalfPoints) : kDefaultHalfPoints;
+        c.halfPoints = token.hasParam ? std::clamp(param, RtfReader::kMinHalfPoints, kMaxHalfPoints)
+                                       : kDefaultHalfPoints;
         return;
     case RtfWord::Foreground:
         c.foreground = token.hasParam ? param : 0;
@@ -526,6 +547,7 @@ void Parser::bodyWord(RtfWord word, const RtfToken &token)
         return;
     case RtfWord::Line:
     case RtfWord::NestedRow:
+        countBreak();
         addChar(u'\x2028');
         return;
     case RtfWord::EmDash:
@@ -864,7 +886,10 @@ void Parser::prepareRun()
 
 void Parser::addBytes(const char *data, int size)
 {
-    if (state().chars.hidden)
+    if (state().chars.hidden || m_cut)
+        return;
+    size = countChars(size);
+    if (size <= 0)
         return;
     prepareRun();
     if (m_runCodePage != RtfCodePages::kDefault || !m_runBytes.isEmpty()) {
@@ -879,23 +904,26 @@ void Parser::addBytes(const char *data, int size)
         while (end < size && static_cast<unsigned char>(data[end]) < 0x80)
             ++end;
         if (end > start)
-            m_runText.append(QLatin1StringView(data + start, end - start));
+            appendText(QString(QLatin1StringView(data + start, end - start)));
         start = end;
         while (end < size && static_cast<unsigned char>(data[end]) >= 0x80)
             ++end;
         if (end > start)
-            m_runText.append(Cp1252::decode(QByteArray::fromRawData(data + start, end - start)));
+            appendText(Cp1252::decode(QByteArray::fromRawData(data + start, end - start)));
         start = end;
     }
 }
 
 void Parser::addChar(char16_t ch)
 {
-    if (state().chars.hidden)
+    if (state().chars.hidden || m_cut)
+        return;
+    if (countChars(1) < 1)
         return;
     prepareRun();
     flushBytes();
-    m_runText.append(QChar(ch));
+    const QChar c(ch);
+    appendText(QStringView(&c, 1));
 }
 
 void Parser::addUnicode(int value)
@@ -919,12 +947,61 @@ void Parser::addUnicode(int value)
     addChar(static_cast<char16_t>(value));
 }
 
+// A character takes about half its size across and 1.2 times its size
+// down; a window of 300 pixels is the narrowest a table is read in.
+constexpr double kPixelsPerHalfPoint = 2.0 / 3.0;
+constexpr double kNarrowWindow = 300.0;
+
+void Parser::countControl()
+{
+    if (++m_controls > RtfReader::kMaxControls)
+        m_cut = true;
+}
+
+void Parser::countBreak()
+{
+    const double pixels = state().chars.halfPoints * kPixelsPerHalfPoint;
+    m_layoutHeight += 1.2 * pixels;
+    if (++m_breaks > RtfReader::kMaxBreaks || m_layoutHeight > RtfReader::kMaxLayoutHeight)
+        m_cut = true;
+}
+
+int Parser::countChars(int count)
+{
+    const double pixels = state().chars.halfPoints * kPixelsPerHalfPoint;
+    const double each = 0.5 * pixels * 1.2 * pixels / kNarrowWindow;
+    const double room = (RtfReader::kMaxLayoutHeight - m_layoutHeight) / each;
+    if (double(count) > room) {
+        count = std::max(0, int(room));
+        m_cut = true;
+    }
+    m_layoutHeight += count * each;
+    return count;
+}
+
 void Parser::flushBytes()
 {
     if (m_runBytes.isEmpty())
         return;
-    m_runText.append(RtfCodePages::decode(m_runBytes, m_runCodePage));
+    appendText(RtfCodePages::decode(m_runBytes, m_runCodePage));
     m_runBytes.clear();
+}
+
+void Parser::appendText(QStringView text)
+{
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() || c == u'-' || c == u'\x200B') {
+            m_wordChars = 0;
+        } else if (++m_wordChars > RtfReader::kMaxWordChars && !c.isLowSurrogate()) {
+            m_runText.append(text.mid(from, i - from));
+            m_runText.append(QChar(0x200B));
+            from = i;
+            m_wordChars = 1;
+        }
+    }
+    m_runText.append(text.mid(from));
 }
 
 // Surrogate halves written as \uN must pair up; a lone half is no character.
@@ -1062,6 +1139,8 @@ QTextBlockFormat Parser::blockFormat(const ParaState &para) const
 
 void Parser::endParagraph(bool endsCell)
 {
+    countBreak();
+    m_wordChars = 0;
     finishRun();
     const GroupState &s = state();
     m_paragraph.format = blockFormat(s.para);
@@ -1098,6 +1177,11 @@ void Parser::finishDocument()
     }
     if (m_builder.rowPending())
         m_builder.endRow(m_rowDef);
+    if (m_cut) {
+        RtfParagraph note;
+        note.runs.append(RtfRun{RtfReader::cutNote(), QTextCharFormat()});
+        m_builder.addParagraph(std::move(note));
+    }
     m_builder.finish();
 
     QTextOption option = m_document->defaultTextOption();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
@@ -15,7 +16,8 @@ class QTextDocument;
 //
 // Broken input never fails: what can be read is shown. The reader works
 // without recursion, bounds group nesting and every number, and takes time
-// linear in the input.
+// linear in the input; what a document may make it and the layout do is
+// bounded by budgets (below).
 class RtfReader
 {
 public:
@@ -24,6 +26,7 @@ public:
         bool isRtf = true;        // false: the bytes were shown as plain text
         bool balanced = true;     // every group was closed, nothing ran past the end
         bool nestingCapped = false; // groups nested deeper than the reader follows
+        bool cut = false;         // the document ran past a budget: the rest is left out
     };
 
     // Replaces the content of `document` with the document in `rtf`.
@@ -31,4 +34,22 @@ public:
 
     // Groups nested deeper than this share the formatting of the deepest one.
     static constexpr int kMaxNesting = 4096;
+
+    // What a document may make the reader and Qt's layout do. A document
+    // that runs past one of these budgets is shown up to that point and ends
+    // in the note cutNote(); an economic table stays far below all of them.
+    //   font sizes below kMinHalfPoints are drawn at that size (4 points);
+    //   control words, symbols and \'hh escapes;
+    //   line, paragraph, page, section and cell ends;
+    //   the height the text would take at its font sizes in a narrow window,
+    //   in pixels, well below what Qt's layout can reach.
+    static constexpr int kMinHalfPoints = 8;
+    static constexpr qint64 kMaxControls = 500000;
+    static constexpr qint64 kMaxBreaks = 50000;
+    static constexpr double kMaxLayoutHeight = 4.0 * 1024 * 1024;
+    // A word longer than this many characters may break after every
+    // kMaxWordChars of them, as if it held a zero-width space there (Qt
+    // lays out a line with an unbreakable word again for every line).
+    static constexpr int kMaxWordChars = 256;
+    static QString cutNote() { return QStringLiteral("[gekürzt]"); }
 };

@@ -2,6 +2,7 @@
 // the format's quirks and broken, truncated and hostile input.
 #include "FigureText.h"
 #include "LegendFile.h"
+#include "TextBudget.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,11 @@ private slots:
     void text_missingAndUnreadableFile();
     void boxLines_data();
     void boxLines();
+
+    void linesAreCutToTheBudget_data();
+    void linesAreCutToTheBudget();
+    void bodyIsCutToTheBudget_data();
+    void bodyIsCutToTheBudget();
 };
 
 // shown: slots 1..k; colours: "r,g,b" per shown slot; labels per shown slot.
@@ -211,7 +217,9 @@ void TestFigureFiles::legend_sizeLimit()
     if (read) {
         QVERIFY2(legend.ok(), qPrintable(legend.error));
         QCOMPARE(legend.shownCount, 1);
-        QCOMPARE(legend.entries[0].label.size(), size - 7);
+        // Read to its end, shown cut to what a legend line can show.
+        QCOMPARE(legend.entries[0].label.size(), qsizetype(TextBudget::kMaxLineChars));
+        QVERIFY(legend.entries[0].label.endsWith(TextBudget::ellipsis()));
     } else {
         QCOMPARE(legend.error, QStringLiteral("Die Legendendatei „%1“ ist zu groß (mehr als 16 MB) und wird nicht gelesen.")
                                    .arg(QDir::toNativeSeparators(path)));
@@ -330,6 +338,83 @@ void TestFigureFiles::boxLines()
     QFETCH(QString, text);
     QFETCH(QString, result);
     QCOMPARE(BoxLines::writeOverLine(box, n, text), result);
+}
+
+// Caption, title, information and legend lines longer than the window can
+// show end in "…" after the budget's characters; shorter ones stay whole.
+void TestFigureFiles::linesAreCutToTheBudget_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("a line of 80") << 80 << false;
+    QTest::newRow("exactly the budget") << TextBudget::kMaxLineChars << false;
+    QTest::newRow("one more") << TextBudget::kMaxLineChars + 1 << true;
+    QTest::newRow("a megabyte without blanks") << 1000000 << true;
+}
+
+void TestFigureFiles::linesAreCutToTheBudget()
+{
+    QFETCH(int, length);
+    QFETCH(bool, cut);
+    const QByteArray line(length, 'x');
+    const QString whole(length, QLatin1Char('x'));
+    const int max = TextBudget::kMaxLineChars;
+    auto shown = [max](const QString &full) {
+        return full.size() <= max ? full : full.left(max - 1) + QStringLiteral("…");
+    };
+    QCOMPARE(shown(whole) != whole, cut);
+
+    const FigureText text = FigureText::parse("Abb. " + line + "\r\n" + line + "\r\n\r\n\r\n\r\n\r\n-\r\n" + line);
+    QCOMPARE(text.caption, shown(QStringLiteral("Abb. ") + whole));
+    QCOMPARE(text.title.at(0), shown(whole));
+    QCOMPARE(text.info.at(0), shown(whole));
+
+    const LegendFile legend = LegendFile::parse("1 255 0 0 " + line + "\r\n2 0 0 0 zwei\r\n", QStringLiteral("l"));
+    QVERIFY(legend.ok());
+    QCOMPARE(legend.shownCount, 2);
+    QCOMPARE(legend.entries[0].label, shown(QStringLiteral(" ") + whole));
+    QCOMPARE(legend.entries[1].label, QStringLiteral(" zwei"));
+}
+
+// A body longer than the information page can hold is cut after its last
+// whole line and ends in "[gekürzt]"; its lines are cut like titles.
+void TestFigureFiles::bodyIsCutToTheBudget_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("lines"); // lines of the body shown, the note not counted
+    QTest::addColumn<bool>("noted");
+    QTest::addColumn<int>("longest");
+
+    QTest::newRow("ordinary") << QByteArray("eins\r\nzwei\r\n") << 2 << false << 4;
+    QTest::newRow("a million empty lines") << QByteArray(1000000, '\n') << TextBudget::kMaxBodyLines << true << 0;
+    QTest::newRow("15 MB on one line") << QByteArray(15000000, 'y') << 1 << false << TextBudget::kMaxBodyLineChars;
+    QByteArray many;
+    for (int i = 0; i < 200; ++i)
+        many += QByteArray(2000, 'z') + "\r\n";
+    QTest::newRow("400 KB in long lines") << many << TextBudget::kMaxBodyChars / 2001 << true << 2000;
+}
+
+void TestFigureFiles::bodyIsCutToTheBudget()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, lines);
+    QFETCH(bool, noted);
+    QFETCH(int, longest);
+    QByteArray file("Abb. 1\r\n");
+    for (int i = 2; i <= 23; ++i)
+        file += "Zeile\r\n";
+    const FigureText text = FigureText::parse(file + body);
+    QVERIFY(text.body.size() <= TextBudget::kMaxBodyChars + TextBudget::cutNote().size() + 1);
+    QStringList shown = text.body.split(QLatin1Char('\n'));
+    QCOMPARE(shown.takeLast(), QString()); // every line ends in a line feed
+    QCOMPARE(shown.last() == TextBudget::cutNote(), noted);
+    if (noted)
+        shown.removeLast();
+    QCOMPARE(shown.size(), lines);
+    int widest = 0;
+    for (const QString &line : shown)
+        widest = std::max(widest, int(line.size()));
+    QCOMPARE(widest, longest);
 }
 
 QTEST_GUILESS_MAIN(TestFigureFiles)

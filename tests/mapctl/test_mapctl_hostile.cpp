@@ -5,7 +5,11 @@
 #include "LayerRenderer.h"
 #include "LayerState.h"
 #include "MapFixtures.h"
+#include "MapFactory.h"
+#include "MapLayer.h"
+#include "MapLayers.h"
 #include "MapView.h"
+#include "TMap.h"
 #include "RasterData.h"
 #include "RasterReader.h"
 #include "ReadError.h"
@@ -116,6 +120,8 @@ private slots:
     void absurdPixelSizeStillDraws();
     void elongatedSparseImageIsRefused();
     void longThinImageIsDecimatedAlongItsLength();
+    void ringAreaOverflowKeepsItsCentroid();
+    void layerWithOverflowingExtentIsLeftOut();
 
 private:
     QTemporaryDir m_dir;
@@ -324,6 +330,58 @@ void TestMapctlHostile::longThinImageIsDecimatedAlongItsLength()
     const RasterData::Level &level = data->levels.front();
     QCOMPARE(int(level.indices.front()), 10);
     QCOMPARE(int(level.indices[std::size_t(level.width) - 1]), 20);
+}
+
+// A ring whose area overflows double in the plain formula still gets its
+// label at its centroid.
+void TestMapctlHostile::ringAreaOverflowKeepsItsCentroid()
+{
+    const QString base = m_dir.filePath(QStringLiteral("bigring"));
+    Feature f;
+    f.wkt = QStringLiteral("POLYGON ((1e200 1e200, 3e200 1e200, 3e200 3e200, 1e200 3e200, 1e200 1e200))");
+    f.values = {QStringLiteral("x")};
+    QVERIFY(writeShapefile(base, Geometry::Polygon, {QStringLiteral("NAME")}, {f}));
+    QString error;
+    const std::shared_ptr<VectorData> data = readShapefile(findShapefile(base), &error);
+    QVERIFY2(data, qPrintable(error));
+    QCOMPARE(data->features.size(), std::size_t(1));
+    const QPointF anchor = data->features.front().anchor;
+    QVERIFY(std::isfinite(anchor.x()) && std::isfinite(anchor.y()));
+    QVERIFY(qAbs(anchor.x() / 2e200 - 1.0) < 1e-9);
+    QVERIFY(qAbs(anchor.y() / 2e200 - 1.0) < 1e-9);
+}
+
+// A layer whose extent's width overflows to infinity is left out of the
+// whole extent; the other layers' extent is shown.
+void TestMapctlHostile::layerWithOverflowingExtentIsLeftOut()
+{
+    const QString wide = m_dir.filePath(QStringLiteral("overflowing"));
+    Feature line;
+    line.wkt = QStringLiteral("LINESTRING (-1.7e308 0, 1.7e308 1)");
+    line.values = {QStringLiteral("x")};
+    QVERIFY(writeShapefile(wide, Geometry::Line, {QStringLiteral("NAME")}, {line}));
+    const QString small = m_dir.filePath(QStringLiteral("ordinary"));
+    Feature square;
+    square.wkt = QStringLiteral("POLYGON ((10 10, 30 10, 30 40, 10 40, 10 10))");
+    square.values = {QStringLiteral("y")};
+    QVERIFY(writeShapefile(small, Geometry::Polygon, {QStringLiteral("NAME")}, {square}));
+
+    TMap map;
+    map.resize(200, 200);
+    for (const QString &file : {wide, small}) {
+        MapLayer *layer = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
+        layer->setFile(file);
+        map.Layers()->add(layer);
+    }
+    bool overflowing = false;
+    for (int i = 0; i < map.Layers()->Count(); ++i)
+        overflowing |= std::isinf(map.Layers()->at(i)->Extent().width);
+    QVERIFY(overflowing);
+    const MapRectangle full = map.fullExtent();
+    QCOMPARE(full.left, 10.0);
+    QCOMPARE(full.top, 40.0);
+    QCOMPARE(full.width, 20.0);
+    QCOMPARE(full.height, 30.0);
 }
 
 QTEST_MAIN(TestMapctlHostile)

@@ -5,8 +5,11 @@
 #include "RtfDocumentBuilder.h"
 #include "RtfReader.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <QtTest>
 
@@ -45,6 +48,35 @@ QByteArray row(int count, int first, int step, const QByteArray &text)
     return r + "\\row\n";
 }
 
+// The lines of the laid out document, and the most characters one holds.
+struct Lines
+{
+    qint64 count = 0;
+    qint64 longest = 0;
+};
+
+Lines linesOf(const QTextDocument &document)
+{
+    Lines lines;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *layout = b.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            ++lines.count;
+            lines.longest = std::max<qint64>(lines.longest, layout->lineAt(i).textLength());
+        }
+    }
+    return lines;
+}
+
+QByteArray repeated(const QByteArray &piece, int times)
+{
+    QByteArray out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
 } // namespace
 
 class TestRtfLimits : public QObject
@@ -56,6 +88,9 @@ private slots:
     void cellsAreBounded_data();
     void cellsAreBounded();
     void ordinaryTableStaysWhole();
+    void workIsBudgeted_data();
+    void workIsBudgeted();
+    void ordinaryDocumentIsNotCut();
 };
 
 void TestRtfLimits::sparseGridLaysEachRowsOwnCells()
@@ -134,6 +169,75 @@ void TestRtfLimits::ordinaryTableStaysWhole()
     QCOMPARE(cells.tables, 1);
     QCOMPARE(cells.total, qint64(40 * 12));
     QVERIFY(!document.toPlainText().contains(RtfDocumentBuilder::shortenedNote()));
+}
+
+void TestRtfLimits::workIsBudgeted_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("cut");
+
+    const QByteArray head("{\\rtf1\\ansi ");
+    QTest::newRow("size 1 and 350 KB of text")
+        << head + "\\fs1 " + repeated("Ackerbau ", 350000 / 9) + "}" << false;
+    QTest::newRow("3500 line breaks at the largest size")
+        << head + "\\fs3276 " + repeated("x\\line ", 3500) + "}" << true;
+    QTest::newRow("a million hex escapes") << head + repeated("\\'e4", 1000000) + "}" << true;
+    QTest::newRow("a million nested groups with text")
+        << head + repeated("{a", 1000000) + repeated("}", 1000000) + "}" << false;
+    QTest::newRow("400000 line breaks") << head + repeated("\\line", 400000) + "}" << true;
+    QTest::newRow("400000 paragraphs") << head + repeated("\\par", 400000) + "}" << true;
+    QTest::newRow("400000 pages") << head + repeated("\\page", 400000) + "}" << true;
+    QTest::newRow("400000 sections") << head + repeated("\\sect", 400000) + "}" << true;
+}
+
+// Each document is shown up to a budget: the lines Qt lays out, the
+// characters of a line and the height stay bounded, and a cut document
+// ends in the note.
+void TestRtfLimits::workIsBudgeted()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, cut);
+
+    QTextDocument document;
+    const RtfReader::Result result = RtfReader::read(rtf, &document);
+    QCOMPARE(result.cut, cut);
+    QCOMPARE(document.lastBlock().text() == RtfReader::cutNote(), cut);
+    QVERIFY(document.blockCount() <= RtfReader::kMaxBreaks + 2);
+
+    document.setTextWidth(640);
+    const QSizeF size = document.documentLayout()->documentSize();
+    QVERIFY2(size.height() < 2 * RtfReader::kMaxLayoutHeight, qPrintable(QString::number(size.height())));
+    const Lines lines = linesOf(document);
+    QVERIFY2(lines.count <= RtfReader::kMaxBreaks + document.characterCount() / 8,
+             qPrintable(QString::number(lines.count)));
+    // No line is wider than a window can show at the smallest size drawn.
+    QVERIFY2(lines.longest <= 640, qPrintable(QString::number(lines.longest)));
+
+    // Sizes below the floor are drawn at the floor.
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.hasProperty(QTextFormat::FontPointSize))
+                QVERIFY(format.fontPointSize() >= RtfReader::kMinHalfPoints / 2.0);
+        }
+    }
+}
+
+// A long document of the kind the tables are, in every size they use, is
+// shown whole.
+void TestRtfLimits::ordinaryDocumentIsNotCut()
+{
+    QByteArray rtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n");
+    for (int i = 0; i < 3000; ++i)
+        rtf += "\\pard\\fs" + QByteArray::number(16 + 4 * (i % 4)) + " Zeile " + QByteArray::number(i)
+               + " mit Text \\'e4\\'f6\\'fc\\line zweite Zeile\\par\n";
+    rtf += "}";
+    QTextDocument document;
+    const RtfReader::Result result = RtfReader::read(rtf, &document);
+    QVERIFY(!result.cut);
+    const QString text = document.toPlainText();
+    QVERIFY(!text.contains(RtfReader::cutNote()));
+    QVERIFY(text.contains(QStringLiteral("Zeile 2999 mit Text äöü")));
 }
 
 QTEST_MAIN(TestRtfLimits)
