@@ -685,6 +685,16 @@ void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsP
     view.scale = view.extent.width / pixels.width();
     view.devicePixelRatio = devicePixelsPerLogicalPixel;
     view.labelFont = font();
+    // Labels are chosen in the painter's own units, which do not change with
+    // the device's resolution (a page's units): every resolution of the same
+    // page shows the same labels. The ratio is rounded so that equal pages
+    // give equal fonts, whatever the rounding of their transforms.
+    const qreal devicePerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    view.labelArea = target.size();
+    view.labelExtent = shownArea(Extent(), target.size());
+    view.labelUnitsPerLogical = devicePerUnit > 0.0
+        ? std::max(1.0 / 1024.0, std::round(devicePixelsPerLogicalPixel / devicePerUnit * 1024.0) / 1024.0)
+        : devicePixelsPerLogicalPixel;
 
     const QPointer<TMap> self(this);
     painter.save();
