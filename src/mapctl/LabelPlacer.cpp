@@ -70,13 +70,25 @@ public:
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setFont(m_font);
             const QPointF base(m_halo, m_halo + m_metrics.ascent());
-            p.setPen(QColor(255, 255, 255, 220));
-            for (int dx = -m_halo; dx <= m_halo; ++dx)
-                for (int dy = -m_halo; dy <= m_halo; ++dy)
-                    if (dx || dy)
-                        p.drawText(base + QPointF(dx, dy), text);
-            p.setPen(Qt::black);
-            p.drawText(base, text);
+            if (m_halo <= 1) {
+                // The screen's thin halo: the text stamped around itself.
+                p.setPen(QColor(255, 255, 255, 220));
+                for (int dx = -m_halo; dx <= m_halo; ++dx)
+                    for (int dy = -m_halo; dy <= m_halo; ++dy)
+                        if (dx || dy)
+                            p.drawText(base + QPointF(dx, dy), text);
+                p.setPen(Qt::black);
+                p.drawText(base, text);
+            } else {
+                // A wide halo (print resolutions): the outline stroked once,
+                // rather than the text drawn at every offset.
+                QPainterPath path;
+                path.addText(base, m_font, text);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.strokePath(path, QPen(QColor(255, 255, 255, 220), 2.0 * m_halo, Qt::SolidLine, Qt::RoundCap,
+                                        Qt::RoundJoin));
+                p.fillPath(path, Qt::black);
+            }
         }
         if (int(m_pictures.size()) >= kMaxCachedLabels) {
             m_pictures.remove(m_order.front());

@@ -28,6 +28,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
@@ -199,6 +201,7 @@ private slots:
     void sheet_overlaysSourcesAndCitation();
     void sheet_marginAndFilledPage();
     void sheet_sameLabelsAtEveryResolution();
+    void export_cancelledLeavesNoFile();
 
 private:
     TPictView *openFigure(const QString &key);
@@ -805,6 +808,43 @@ void TestMapSheet::sheet_sameLabelsAtEveryResolution()
     const int differing = int(low.size() + high.size() - 2 * both.size());
     QVERIFY2(differing * 10 < int(both.size()),
              qPrintable(QStringLiteral("%1 cells differ, %2 alike").arg(differing).arg(both.size())));
+}
+
+// A 600-dpi picture takes longer than half a second to write: the progress
+// dialog shows with "Abbrechen", and cancelling leaves no file (and no
+// message: the reader chose it).
+void TestMapSheet::export_cancelledLeavesNoFile()
+{
+    TPictView *view = openFigure(QStringLiteral("532"));
+    const MapSheet sheet = MapSheet::ofWindow(*view);
+    const QString path = outFile(QStringLiteral("abbruch.png"));
+    QString cancelText;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(w);
+            if (!progress || !progress->isVisible()
+                || progress->objectName() != QLatin1String(MapSheetWriter::kProgressName))
+                continue;
+            poll.stop();
+            auto *cancel = progress->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            cancelText = cancel->text();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    QVERIFY(!MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 600, view));
+    QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
+    QCOMPARE(QDir(outPath()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
+
+    // Not cancelled, the same write gives the whole picture.
+    poll.stop();
+    QVERIFY(MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 600, view));
+    QCOMPARE(QImageReader(path).size(), QSize(pngSide(210, 600), pngSide(297, 600)));
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 QTEST_MAIN(TestMapSheet)
