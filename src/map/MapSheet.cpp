@@ -1,6 +1,11 @@
 #include "MapSheet.h"
 
+#include "BookData.h"
 #include "Fonts.h"
+#include "MapLayer.h"
+#include "MapLayers.h"
+#include "OverlayCheckBox.h"
+#include "OverlayTable.h"
 #include "NorthArrowGlyph.h"
 #include "ScaleText.h"
 #include "Swatch.h"
@@ -43,10 +48,53 @@ QFont sheetFont(qreal points, bool bold = false)
 
 const qreal kMargin = mm(15);
 const qreal kGap = mm(5);
+const qreal kFrameMargin = mm(4); // white between the map's frame and the map
 const qreal kLegendRow = mm(6);
 const QSizeF kSwatch(mm(9), mm(4.5));
 const QSizeF kArrow(mm(8), mm(12));
 constexpr int kLegendRowsPerColumn = 6;
+constexpr int kOverlayColumns = 2;
+const qreal kMinMapSide = mm(40);
+
+// The layer each overlay switch shows; the place names are either of two
+// layers with the same symbol, whichever the scale chooses.
+struct SwitchLayer
+{
+    const char *switchName;
+    const char *layerName;
+};
+const SwitchLayer kSwitchLayers[] = {
+    {"cbGren", "gre"}, {"cbOrte", "ort1"}, {"cbStra", "str"},
+    {"cbFlue", "gew"}, {"cbSifl", "sfl"},  {"cbWald", "wld"},
+};
+
+const char *layerOfSwitch(const char *switchName)
+{
+    for (const SwitchLayer &row : kSwitchLayers) {
+        if (qstrcmp(row.switchName, switchName) == 0)
+            return row.layerName;
+    }
+    return nullptr;
+}
+
+// A source note as the sheet prints it: the memo's lines on one line,
+// without lines that hold nothing but a stray mark.
+QString sourceNote(const QString &memoText)
+{
+    QStringList parts;
+    for (const QString &line : memoText.split(QLatin1Char('\n'))) {
+        const QString part = line.simplified();
+        if (part.isEmpty() || part == QStringLiteral("\u00B0"))
+            continue;
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+int rowsOf(qsizetype count, int columns)
+{
+    return int((count + columns - 1) / columns);
+}
 
 QColor navy()
 {
@@ -68,21 +116,19 @@ QFont fitted(QFont font, qreal width, const QString &text)
     return font;
 }
 
-QString oneLine(const QString &text)
-{
-    return text.simplified();
-}
-
 } // namespace
 
 struct MapSheet::Layout
 {
     QRectF content;
     QRectF header;
-    QRectF map;
-    QRectF legend; // heading and entries
-    QRectF notes;  // arrow, scale, raster and source notes
+    QRectF frame;    // the map's frame
+    QRectF map;      // the map inside it
+    QRectF legend;   // heading, classes, overlays
+    QRectF notes;    // arrow, scale, raster and source notes
+    QRectF citation; // at the foot of the page
     int legendColumns = 1;
+    qreal overlaysTop = 0.0; // where the overlay entries begin
 };
 
 QSizeF MapSheet::pageSize()
@@ -108,11 +154,34 @@ MapSheet MapSheet::ofWindow(const TPictView &view)
         sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text()});
     }
     sheet.rasterNote = view.RasterText->text();
-    for (const QPlainTextEdit *memo : {view.Memo2, view.Memo3}) {
-        const QString note = oneLine(memo->toPlainText());
-        if (!note.isEmpty())
-            sheet.sources.append(note);
+
+    // The overlays switched on, in the order of their switches, and the
+    // source notes of the panels they are on.
+    bool panelShown[3] = {false, false, false};
+    const MapLayers *layers = view.Map->Layers();
+    for (int i = 0; i < kOverlaySwitchCount; ++i) {
+        const OverlaySwitchRow &row = kOverlaySwitches[i];
+        const char *layerName = layerOfSwitch(row.name);
+        const auto *box = view.findChild<const OverlayCheckBox *>(QString::fromLatin1(row.name));
+        const MapLayer *layer = layerName ? layers->item(QString::fromLatin1(layerName)) : nullptr;
+        if (!box || !layer)
+            continue;
+        // The place names follow their switch at every drawing; the other
+        // layers show as their switch was last applied.
+        const bool shown = qstrcmp(row.name, "cbOrte") == 0 ? box->isChecked() : layer->visible();
+        if (!shown)
+            continue;
+        sheet.overlays.append({box->text(), layer->name()});
+        if (row.panel >= 1 && row.panel <= 2)
+            panelShown[row.panel] = true;
     }
+    if (panelShown[1])
+        sheet.sources.append(sourceNote(view.Memo2->toPlainText()));
+    if (panelShown[2])
+        sheet.sources.append(sourceNote(view.Memo3->toPlainText()));
+    sheet.sources.removeAll(QString());
+
+    sheet.citation = BookData::citationLine() + QStringLiteral(" Vantora, ") + sheet.caption;
     return sheet;
 }
 
@@ -130,10 +199,19 @@ MapSheet::Layout MapSheet::layout() const
         headerHeight += wrappedHeight(sheetFont(14, true), width, line);
     l.header = QRectF(l.content.topLeft(), QSizeF(width, headerHeight));
 
+    const qreal citationHeight = citation.isEmpty() ? 0.0 : wrappedHeight(sheetFont(8), width, citation);
+    l.citation = QRectF(l.content.left(), l.content.bottom() - citationHeight, width, citationHeight);
+
+    // Legend: the classes in columns of six, then the overlays.
     l.legendColumns = legend.size() > kLegendRowsPerColumn ? 2 : 1;
-    const int rows = int((legend.size() + l.legendColumns - 1) / l.legendColumns);
     const qreal legendWidth = width * 0.62;
-    const qreal legendHeight = QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1) + rows * kLegendRow;
+    qreal legendHeight = QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1)
+                         + rowsOf(legend.size(), l.legendColumns) * kLegendRow;
+    const qreal overlaysAt = legendHeight;
+    if (!overlays.isEmpty()) {
+        legendHeight += mm(2) + QFontMetricsF(sheetFont(9, true)).lineSpacing()
+                        + rowsOf(overlays.size(), kOverlayColumns) * kLegendRow;
+    }
 
     const qreal notesWidth = width - legendWidth - mm(4);
     qreal notesHeight = kArrow.height() + mm(2);
@@ -142,15 +220,23 @@ MapSheet::Layout MapSheet::layout() const
     for (const QString &note : sources)
         notesHeight += wrappedHeight(sheetFont(8), notesWidth, note) + mm(1);
 
-    const qreal bottomHeight = std::max(legendHeight, notesHeight);
-    const qreal mapTop = l.header.bottom() + kGap;
-    const qreal side = std::max(mm(20), std::min(width, l.content.bottom() - bottomHeight - kGap - mapTop));
-    l.map = QRectF(l.content.left() + (width - side) / 2.0, mapTop, side, side);
+    // The map takes whatever the texts leave: the page is filled.
+    const qreal blockHeight = std::max(legendHeight, notesHeight);
+    const qreal frameTop = l.header.bottom() + kGap;
+    const qreal blockTop = std::max(frameTop + kMinMapSide + kGap,
+                                    (citation.isEmpty() ? l.content.bottom() : l.citation.top() - mm(3)) - blockHeight);
+    l.frame = QRectF(l.content.left(), frameTop, width, blockTop - kGap - frameTop);
+    l.map = l.frame.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin);
 
-    const qreal blockTop = l.map.bottom() + kGap;
     l.legend = QRectF(l.content.left(), blockTop, legendWidth, legendHeight);
+    l.overlaysTop = blockTop + overlaysAt;
     l.notes = QRectF(l.content.right() - notesWidth, blockTop, notesWidth, notesHeight);
     return l;
+}
+
+QRectF MapSheet::frameArea() const
+{
+    return layout().frame;
 }
 
 QRectF MapSheet::mapArea() const
@@ -162,22 +248,35 @@ QString MapSheet::scaleText() const
 {
     if (!map)
         return QString();
-    // The map area is square: it shows the longer side of the view's extent.
+    // The map control fits the view's extent into the map's area: metres per
+    // sheet unit are those of the direction that fills it.
     const MapRectangle extent = map->Extent();
-    const qreal shown = std::max(extent.width, extent.height);
     const QRectF area = mapArea();
-    return ScaleText::format(ScaleText::denominator(shown, int(kUnitsPerInch), qRound(area.width())));
+    const qreal perUnit = std::max(extent.width / area.width(), extent.height / area.height());
+    return ScaleText::format(ScaleText::denominator(perUnit * area.width(), int(kUnitsPerInch), qRound(area.width())));
 }
 
 void MapSheet::paint(QPainter &painter) const
 {
     const Layout l = layout();
+    // One logical pixel of the map's symbols is 1/96 inch on paper.
+    const qreal devicePerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    const qreal devicePerLogical = devicePerUnit * kUnitsPerInch / 96.0;
+
     painter.save();
     painter.fillRect(QRectF(QPointF(0, 0), pageSize()), Qt::white);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    paintHeader(painter, l);
+    paintMap(painter, l, devicePerLogical);
+    paintLegend(painter, l);
+    paintNotes(painter, l);
+    paintCitation(painter, l);
+    painter.restore();
+}
 
-    // Caption and title.
+void MapSheet::paintHeader(QPainter &painter, const Layout &l) const
+{
     qreal y = l.header.top();
     if (!caption.isEmpty()) {
         const QFont font = sheetFont(10);
@@ -187,79 +286,113 @@ void MapSheet::paint(QPainter &painter) const
         painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, caption);
         y += h + mm(1);
     }
-    {
-        const QFont font = sheetFont(14, true);
-        painter.setFont(font);
-        painter.setPen(navy());
-        for (const QString &line : title) {
-            const qreal h = wrappedHeight(font, l.header.width(), line);
-            painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, line);
-            y += h;
-        }
+    const QFont font = sheetFont(14, true);
+    painter.setFont(font);
+    painter.setPen(navy());
+    for (const QString &line : title) {
+        const qreal h = wrappedHeight(font, l.header.width(), line);
+        painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, line);
+        y += h;
     }
+}
 
-    // The map, drawn by the map control at the device's resolution: one
-    // logical pixel of its symbols is 1/96 inch on paper.
-    if (map) {
-        const qreal devicePerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-        const qreal devicePerLogical = devicePerUnit * kUnitsPerInch / 96.0;
+void MapSheet::paintMap(QPainter &painter, const Layout &l, qreal devicePerLogical) const
+{
+    painter.fillRect(l.frame, Qt::white);
+    if (map)
         map->renderTo(painter, l.map, devicePerLogical);
-    }
     painter.setPen(QPen(Qt::black, mm(0.25)));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(l.map);
+    painter.drawRect(l.frame);
+}
 
-    // Legend: every entry of the figure, in columns of six.
-    {
-        const QFont heading = sheetFont(11, true);
-        painter.setFont(heading);
+void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
+{
+    const QFont heading = sheetFont(11, true);
+    painter.setFont(heading);
+    painter.setPen(Qt::black);
+    const qreal headingHeight = QFontMetricsF(heading).lineSpacing();
+    painter.drawText(QRectF(l.legend.left(), l.legend.top(), l.legend.width(), headingHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Legende"));
+
+    // One row: the symbol drawn by `symbol` into the swatch, the label beside it.
+    auto row = [&](qreal x, qreal rowTop, qreal columnWidth, const QString &label, auto symbol) {
+        const QRectF swatch(QPointF(x, rowTop + (kLegendRow - kSwatch.height()) / 2.0), kSwatch);
+        symbol(swatch);
+        const QRectF text(swatch.right() + mm(2), rowTop, columnWidth - kSwatch.width() - mm(4), kLegendRow);
+        painter.setFont(fitted(sheetFont(9), text.width(), label));
         painter.setPen(Qt::black);
-        const qreal headingHeight = QFontMetricsF(heading).lineSpacing();
-        painter.drawText(QRectF(l.legend.left(), l.legend.top(), l.legend.width(), headingHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Legende"));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label);
+    };
+
+    // The figure's classes, in columns of six.
+    {
         const qreal columnWidth = l.legend.width() / l.legendColumns;
-        const int rows = int((legend.size() + l.legendColumns - 1) / l.legendColumns);
+        const int rows = rowsOf(legend.size(), l.legendColumns);
         const qreal top = l.legend.top() + headingHeight + mm(1);
         for (int i = 0; i < legend.size(); ++i) {
-            const int column = rows > 0 ? i / rows : 0;
-            const int row = rows > 0 ? i % rows : 0;
-            const qreal x = l.legend.left() + column * columnWidth;
-            const qreal rowTop = top + row * kLegendRow;
-            const QRectF swatch(QPointF(x, rowTop + (kLegendRow - kSwatch.height()) / 2.0), kSwatch);
-            painter.setPen(QPen(Qt::black, mm(0.2)));
-            painter.setBrush(legend.at(i).colour);
-            painter.drawRect(swatch);
-            const QRectF text(swatch.right() + mm(2), rowTop, columnWidth - kSwatch.width() - mm(4), kLegendRow);
-            painter.setFont(fitted(sheetFont(9), text.width(), legend.at(i).label));
-            painter.setPen(Qt::black);
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, legend.at(i).label);
+            const qreal x = l.legend.left() + (i / rows) * columnWidth;
+            row(x, top + (i % rows) * kLegendRow, columnWidth, legend.at(i).label, [&](const QRectF &swatch) {
+                painter.setPen(QPen(Qt::black, mm(0.2)));
+                painter.setBrush(legend.at(i).colour);
+                painter.drawRect(swatch);
+            });
         }
     }
 
-    // North arrow, scale, raster size, sources.
-    {
-        qreal top = l.notes.top();
-        NorthArrowGlyph::paint(painter, QRectF(QPointF(l.notes.left(), top), kArrow));
-        top += kArrow.height() + mm(2);
+    // The overlays switched on, with their symbols as the map draws them.
+    if (!overlays.isEmpty()) {
+        const QFont subheading = sheetFont(9, true);
+        painter.setFont(subheading);
         painter.setPen(Qt::black);
-        const QFont scaleFont = sheetFont(10, true);
-        painter.setFont(scaleFont);
-        const qreal scaleHeight = QFontMetricsF(scaleFont).lineSpacing();
-        painter.drawText(QRectF(l.notes.left(), top, l.notes.width(), scaleHeight), Qt::AlignLeft,
-                         scaleText());
-        top += scaleHeight;
-        const QFont noteFont = sheetFont(9);
-        painter.setFont(noteFont);
-        const qreal noteHeight = QFontMetricsF(noteFont).lineSpacing();
-        painter.drawText(QRectF(l.notes.left(), top, l.notes.width(), noteHeight), Qt::AlignLeft, rasterNote);
-        top += noteHeight + mm(2);
-        const QFont sourceFont = sheetFont(8);
-        painter.setFont(sourceFont);
-        for (const QString &note : sources) {
-            const qreal h = wrappedHeight(sourceFont, l.notes.width(), note);
-            painter.drawText(QRectF(l.notes.left(), top, l.notes.width(), h), Qt::TextWordWrap, note);
-            top += h + mm(1);
+        const qreal top = l.overlaysTop + mm(2);
+        const qreal subheadingHeight = QFontMetricsF(subheading).lineSpacing();
+        painter.drawText(QRectF(l.legend.left(), top, l.legend.width(), subheadingHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Orientierung"));
+        const qreal columnWidth = l.legend.width() / kOverlayColumns;
+        const int rows = rowsOf(overlays.size(), kOverlayColumns);
+        const MapLayers *layers = map ? map->Layers() : nullptr;
+        for (int i = 0; i < overlays.size(); ++i) {
+            const qreal x = l.legend.left() + (i / rows) * columnWidth;
+            const qreal rowTop = top + subheadingHeight + (i % rows) * kLegendRow;
+            row(x, rowTop, columnWidth, overlays.at(i).label, [&](const QRectF &swatch) {
+                if (const MapLayer *layer = layers ? layers->item(overlays.at(i).layerName) : nullptr)
+                    layer->paintSymbol(painter, swatch, kUnitsPerInch / 96.0); // sheet units per logical pixel
+            });
         }
     }
-    painter.restore();
+}
+
+void MapSheet::paintNotes(QPainter &painter, const Layout &l) const
+{
+    qreal top = l.notes.top();
+    NorthArrowGlyph::paint(painter, QRectF(QPointF(l.notes.left(), top), kArrow));
+    top += kArrow.height() + mm(2);
+    painter.setPen(Qt::black);
+    const QFont scaleFont = sheetFont(10, true);
+    painter.setFont(scaleFont);
+    const qreal scaleHeight = QFontMetricsF(scaleFont).lineSpacing();
+    painter.drawText(QRectF(l.notes.left(), top, l.notes.width(), scaleHeight), Qt::AlignLeft, scaleText());
+    top += scaleHeight;
+    const QFont noteFont = sheetFont(9);
+    painter.setFont(noteFont);
+    const qreal noteHeight = QFontMetricsF(noteFont).lineSpacing();
+    painter.drawText(QRectF(l.notes.left(), top, l.notes.width(), noteHeight), Qt::AlignLeft, rasterNote);
+    top += noteHeight + mm(2);
+    const QFont sourceFont = sheetFont(8);
+    painter.setFont(sourceFont);
+    for (const QString &note : sources) {
+        const qreal h = wrappedHeight(sourceFont, l.notes.width(), note);
+        painter.drawText(QRectF(l.notes.left(), top, l.notes.width(), h), Qt::TextWordWrap, note);
+        top += h + mm(1);
+    }
+}
+
+void MapSheet::paintCitation(QPainter &painter, const Layout &l) const
+{
+    if (citation.isEmpty())
+        return;
+    painter.setFont(sheetFont(8));
+    painter.setPen(Qt::black);
+    painter.drawText(l.citation, Qt::TextWordWrap, citation);
 }

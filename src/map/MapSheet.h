@@ -12,13 +12,18 @@ class QPainter;
 class TMap;
 class TPictView;
 
-// A map sheet: one A4 page (portrait) with the map of the current view, the
-// figure's title, its whole legend, the scale of the printed map, the north
-// arrow and the source notes. It draws onto any painter; MapSheetWriter puts
-// it into PNG, PDF or SVG files.
+// A map sheet: one A4 page (portrait) with the figure's caption and title,
+// the map of the current view in its frame, the legend (the figure's classes
+// and the orientation overlays that are switched on, with their symbols),
+// the north arrow, the scale of the printed map, the source notes of the
+// overlays shown and the book's citation line. It draws onto any painter;
+// MapSheetWriter puts it into PNG, PDF or SVG files, MapSheetPrint onto a
+// printer.
 //
 // Sheet units: the page is laid out in units of 1/300 inch, whatever the
-// device; the painter given to paint() maps them onto its device.
+// device; the painter given to paint() maps them onto its device. The map's
+// labels are placed in these units too, so that every resolution names the
+// same places.
 class MapSheet
 {
 public:
@@ -28,23 +33,36 @@ public:
         QString label;
     };
 
+    // An orientation overlay in the legend: its caption and the map layer
+    // whose symbol it shows.
+    struct OverlayEntry
+    {
+        QString label;
+        QString layerName;
+    };
+
     static constexpr qreal kUnitsPerInch = 300.0;
     // A4 in sheet units.
     static QSizeF pageSize();
 
     // The sheet of a figure map window: its map as shown, its caption and
     // title, every legend entry the figure has (whichever tab is open), the
-    // raster note and the source notes of its tabs.
+    // overlays switched on, the raster note, the source notes of the
+    // overlays shown and the citation of the figure.
     static MapSheet ofWindow(const TPictView &view);
 
     QPointer<TMap> map;
     QString caption;
     QStringList title;   // the title lines, empty ones left out
     QList<LegendEntry> legend;
+    QList<OverlayEntry> overlays;
     QString rasterNote;  // "Rastergröße: ..."
     QStringList sources; // one note per source
+    QString citation;    // editors, "Vantora", the figure's caption
 
-    // Where the map goes on the page, in sheet units.
+    // The map's frame, in sheet units.
+    QRectF frameArea() const;
+    // Where the map is drawn: inside the frame, a white margin away from it.
     QRectF mapArea() const;
     // "M = 1 : ..." for the map as the sheet prints it.
     QString scaleText() const;
@@ -58,4 +76,9 @@ public:
 private:
     struct Layout;
     Layout layout() const;
+    void paintHeader(QPainter &painter, const Layout &l) const;
+    void paintMap(QPainter &painter, const Layout &l, qreal devicePerLogical) const;
+    void paintLegend(QPainter &painter, const Layout &l) const;
+    void paintNotes(QPainter &painter, const Layout &l) const;
+    void paintCitation(QPainter &painter, const Layout &l) const;
 };

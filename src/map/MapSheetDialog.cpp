@@ -113,5 +113,5 @@ bool MapSheetDialog::run(QWidget *parent, const MapSheet &sheet, const QString &
         format = row.format;
         fileName += QLatin1Char('.') + QString::fromLatin1(row.suffix);
     }
-    return MapSheetWriter::write(sheet, fileName, format, resolution->currentData().toInt());
+    return MapSheetWriter::write(sheet, fileName, format, resolution->currentData().toInt(), parent);
 }

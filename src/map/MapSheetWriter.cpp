@@ -4,6 +4,10 @@
 #include "Messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -14,6 +18,10 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <limits>
+#include <thread>
 #include <cmath>
 #include <iterator>
 
@@ -35,27 +43,106 @@ void paintSheet(const MapSheet &sheet, QPainter &painter, qreal devicePerUnit)
     sheet.paint(painter);
 }
 
-bool writePng(const MapSheet &sheet, QSaveFile &file, int dpi, QString *reason)
+// PNG compression as Qt takes it (0 to 100): zlib's fastest real level. A
+// sheet is mostly white and compresses well even so; the default level
+// takes several times as long for a file a fifth smaller.
+constexpr int kPngCompression = 20;
+
+// The sheet as a picture at `dpi`; a null picture when there is not enough
+// memory for it.
+QImage sheetPicture(const MapSheet &sheet, int dpi)
 {
     const QSizeF page = MapSheet::pageSize();
     const qreal factor = dpi / MapSheet::kUnitsPerInch;
     QImage image(qRound(page.width() * factor), qRound(page.height() * factor), QImage::Format_RGB32);
-    if (image.isNull()) {
-        *reason = QStringLiteral("Für das Bild ist nicht genug Speicher frei.");
-        return false;
-    }
+    if (image.isNull())
+        return image;
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QPainter painter(&image);
+    paintSheet(sheet, painter, factor);
+    return image;
+}
+
+// Passes writes on to another device until `cancelled` is set; from then on
+// every write fails, so that the encoder gives up.
+class CancellableDevice : public QIODevice
+{
+public:
+    CancellableDevice(QIODevice *target, const std::atomic<bool> *cancelled)
+        : m_target(target)
+        , m_cancelled(cancelled)
     {
-        QPainter painter(&image);
-        paintSheet(sheet, painter, factor);
+        open(QIODevice::WriteOnly);
     }
-    QImageWriter writer(&file, "png");
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_cancelled->load())
+            return -1;
+        return m_target->write(data, length);
+    }
+
+private:
+    QIODevice *m_target;
+    const std::atomic<bool> *m_cancelled;
+};
+
+bool encodePng(const QImage &image, QIODevice *device, QString *reason)
+{
+    QImageWriter writer(device, "png");
+    writer.setCompression(kPngCompression);
     if (!writer.write(image)) {
         *reason = writer.errorString();
         return false;
     }
     return true;
+}
+
+// Runs `work` on a thread of its own while the user interface goes on; a
+// progress dialog over `parent` shows once half a second has passed since
+// `started`. Returns false when the user cancelled (then `cancelled` has
+// been set for `work` to see).
+bool runBeside(QWidget *parent, const QElapsedTimer &started, std::atomic<bool> &cancelled,
+               const std::function<void()> &work)
+{
+    QProgressDialog progress(QStringLiteral("Das Kartenblatt wird geschrieben \u2026"),
+                             QStringLiteral("Abbrechen"), 0, 0, parent);
+    progress.setObjectName(QString::fromLatin1(MapSheetWriter::kProgressName));
+    progress.setWindowTitle(QStringLiteral("Karte exportieren"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(std::numeric_limits<int>::max()); // shown below, not by its own timer
+
+    std::atomic<bool> done{false};
+    std::thread thread([&]() {
+        work();
+        done.store(true);
+    });
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
+        if (progress.wasCanceled())
+            cancelled.store(true);
+        if (done.load()) {
+            loop.quit();
+            return;
+        }
+        if (!progress.isVisible() && !progress.wasCanceled() && started.elapsed() >= 500) {
+            progress.show();
+            progress.raise();
+        }
+    });
+    poll.start();
+    loop.exec();
+    thread.join();
+    if (progress.wasCanceled())
+        cancelled.store(true);
+    return !cancelled.load();
 }
 
 bool writePdf(const MapSheet &sheet, QSaveFile &file, const QString &title)
@@ -109,8 +196,13 @@ bool MapSheetWriter::formatOfName(const QString &fileName, Format *format)
     return true;
 }
 
-bool MapSheetWriter::write(const MapSheet &sheet, const QString &fileName, Format format, int dpi)
+const char *const MapSheetWriter::kProgressName = "MapSheetProgress";
+
+bool MapSheetWriter::write(const MapSheet &sheet, const QString &fileName, Format format, int dpi,
+                           QWidget *progressParent)
 {
+    QElapsedTimer started;
+    started.start();
     if (format == Format::Png && std::find(std::begin(kResolutions), std::end(kResolutions), dpi)
                                      == std::end(kResolutions)) {
         Messages::error(failure(fileName, QStringLiteral("Die Auflösung %1 dpi wird nicht angeboten.").arg(dpi)));
@@ -124,10 +216,34 @@ bool MapSheetWriter::write(const MapSheet &sheet, const QString &fileName, Forma
     const QString title = sheet.caption;
     QString reason;
     bool ok = false;
+    bool cancelled = false;
     switch (format) {
-    case Format::Png: ok = writePng(sheet, file, dpi, &reason); break;
+    case Format::Png: {
+        // Drawn here (the map control draws on this thread), compressed into
+        // the file beside the user interface when it has a window.
+        const QImage image = sheetPicture(sheet, dpi);
+        if (image.isNull()) {
+            reason = QStringLiteral("Für das Bild ist nicht genug Speicher frei.");
+            break;
+        }
+        if (!progressParent) {
+            ok = encodePng(image, &file, &reason);
+            break;
+        }
+        std::atomic<bool> stop{false};
+        const bool finished = runBeside(progressParent, started, stop, [&]() {
+            CancellableDevice device(&file, &stop);
+            ok = encodePng(image, &device, &reason);
+        });
+        cancelled = !finished;
+        break;
+    }
     case Format::Pdf: ok = writePdf(sheet, file, title); break;
     case Format::Svg: ok = writeSvg(sheet, file, title); break;
+    }
+    if (cancelled) {
+        file.cancelWriting();
+        return false;
     }
     if (ok && file.error() != QFileDevice::NoError)
         ok = false;

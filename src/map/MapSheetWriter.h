@@ -3,6 +3,7 @@
 #include <QString>
 
 class MapSheet;
+class QWidget;
 
 // Writes a map sheet into a file: PNG at a chosen resolution, PDF or SVG
 // (map overlays and labels, texts, legend and north arrow as vectors, the
@@ -21,8 +22,18 @@ public:
     // the suffix is none of "png", "pdf", "svg".
     static bool formatOfName(const QString &fileName, Format *format);
 
+    // The progress dialog's object name.
+    static const char *const kProgressName;
+
     // Writes `sheet` into `fileName`; `dpi` counts for PNG only. A failure is
     // reported through the program's message function, leaves no file under
     // that name (an existing one stays as it was) and returns false.
-    static bool write(const MapSheet &sheet, const QString &fileName, Format format, int dpi = 300);
+    //
+    // With `progressParent`, a picture is compressed into its file beside the
+    // user interface, which stays responsive: a write that takes longer than
+    // half a second shows a progress dialog over `progressParent` whose
+    // "Abbrechen" stops it. A cancelled write leaves no file, shows no
+    // message and returns false.
+    static bool write(const MapSheet &sheet, const QString &fileName, Format format, int dpi = 300,
+                      QWidget *progressParent = nullptr);
 };

@@ -324,7 +324,8 @@ void TPictView::buildLegendPage()
 
     NorthArrow = new NorthArrowGlyph(Tab1);
     NorthArrow->setObjectName(QStringLiteral("NorthArrow"));
-    NorthArrow->setGeometry(168, 290, 24, 36);
+    // Below the twelfth legend row, which ends at 291.
+    NorthArrow->setGeometry(168, 292, 24, 36);
 }
 
 void TPictView::buildOverlayPage()

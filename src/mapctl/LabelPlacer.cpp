@@ -70,13 +70,25 @@ public:
             p.setRenderHint(QPainter::TextAntialiasing);
             p.setFont(m_font);
             const QPointF base(m_halo, m_halo + m_metrics.ascent());
-            p.setPen(QColor(255, 255, 255, 220));
-            for (int dx = -m_halo; dx <= m_halo; ++dx)
-                for (int dy = -m_halo; dy <= m_halo; ++dy)
-                    if (dx || dy)
-                        p.drawText(base + QPointF(dx, dy), text);
-            p.setPen(Qt::black);
-            p.drawText(base, text);
+            if (m_halo <= 1) {
+                // The screen's thin halo: the text stamped around itself.
+                p.setPen(QColor(255, 255, 255, 220));
+                for (int dx = -m_halo; dx <= m_halo; ++dx)
+                    for (int dy = -m_halo; dy <= m_halo; ++dy)
+                        if (dx || dy)
+                            p.drawText(base + QPointF(dx, dy), text);
+                p.setPen(Qt::black);
+                p.drawText(base, text);
+            } else {
+                // A wide halo (print resolutions): the outline stroked once,
+                // rather than the text drawn at every offset.
+                QPainterPath path;
+                path.addText(base, m_font, text);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.strokePath(path, QPen(QColor(255, 255, 255, 220), 2.0 * m_halo, Qt::SolidLine, Qt::RoundCap,
+                                        Qt::RoundJoin));
+                p.fillPath(path, Qt::black);
+            }
         }
         if (int(m_pictures.size()) >= kMaxCachedLabels) {
             m_pictures.remove(m_order.front());
@@ -105,6 +117,7 @@ private:
 LabelPlacer::LabelPlacer(QImage &picture, const QFont &font, qreal scale)
     : m_picture(&picture)
     , m_font(font)
+    , m_deviceFont(font)
 {
     init(picture.size(), scale);
 }
@@ -112,8 +125,21 @@ LabelPlacer::LabelPlacer(QImage &picture, const QFont &font, qreal scale)
 LabelPlacer::LabelPlacer(QPainter &painter, const QSize &size, const QFont &font, qreal scale)
     : m_painter(&painter)
     , m_font(font)
+    , m_deviceFont(font)
 {
     init(size, scale);
+}
+
+void LabelPlacer::placeInFrame(const QSize &frame, const QFont &frameFont, qreal frameScale,
+                               const QTransform &toDevice)
+{
+    const int deviceHalo = m_halo;
+    m_font = frameFont;
+    init(frame, frameScale);
+    m_deviceHalo = deviceHalo;
+    m_deviceCache = &LabelCache::forFont(m_deviceFont, m_deviceHalo);
+    m_toDevice = toDevice;
+    m_framed = true;
 }
 
 LabelPlacer::~LabelPlacer() = default;
@@ -125,6 +151,8 @@ void LabelPlacer::init(const QSize &size, qreal scale)
     m_gap = int(std::lround(kGap * scale));
     m_area = QRect(QPoint(0, 0), size);
     m_cache = &LabelCache::forFont(m_font, m_halo);
+    m_deviceHalo = m_halo;
+    m_deviceCache = m_cache;
     const QFontMetrics fm(m_font);
     m_textHeight = fm.height() + 2 * m_halo;
     m_ascent = fm.ascent();
@@ -205,21 +233,27 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
     if (!box.intersects(m_area) || !boxFree(box))
         return false;
     take(box);
+    // Where the label goes on the device: its box's top left corner there.
+    const QPoint corner = m_framed ? m_toDevice.map(QPointF(box.topLeft())).toPoint() : box.topLeft();
     if (m_picture) {
         if (!m_stamper)
             m_stamper = std::make_unique<QPainter>(m_picture);
-        m_stamper->drawImage(box.topLeft(), cache.picture(text));
+        const QImage &label = m_deviceCache->picture(text);
+        m_stamper->drawImage(corner, label);
+        m_drawn |= QRect(corner, label.size()) & m_picture->rect();
     } else {
+        const QFontMetrics deviceMetrics(m_deviceFont);
         QPainterPath path;
-        path.addText(QPointF(box.left() + m_halo, box.top() + m_halo + m_ascent), m_font, text);
+        path.addText(QPointF(corner.x() + m_deviceHalo, corner.y() + m_deviceHalo + deviceMetrics.ascent()),
+                     m_deviceFont, text);
         m_painter->save();
         m_painter->setRenderHint(QPainter::Antialiasing);
-        m_painter->strokePath(path, QPen(QColor(255, 255, 255, 220), 2.0 * m_halo, Qt::SolidLine,
+        m_painter->strokePath(path, QPen(QColor(255, 255, 255, 220), 2.0 * m_deviceHalo, Qt::SolidLine,
                                          Qt::RoundCap, Qt::RoundJoin));
         m_painter->fillPath(path, Qt::black);
         m_painter->restore();
+        m_drawn |= m_framed ? m_toDevice.mapRect(QRectF(box)).toAlignedRect() : box & m_area;
     }
-    m_drawn |= box & m_area;
     return true;
 }
 

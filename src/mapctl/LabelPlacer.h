@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -36,13 +37,22 @@ public:
     LabelPlacer(QPainter &painter, const QSize &size, const QFont &font, qreal scale = 1.0);
     ~LabelPlacer();
 
+    // Chooses and places the labels in a frame of their own instead of the
+    // device pixels: an area of `frame` units, `frameFont` the font at its
+    // size in those units, `frameScale` frame units per logical pixel, and
+    // `toDevice` maps frame units onto device pixels, where the labels are
+    // drawn with the font given at construction. A page laid out in units
+    // of its own thus gets the same labels at every resolution. Anchors and
+    // the area are then in frame units too. Call before the first place().
+    void placeInFrame(const QSize &frame, const QFont &frameFont, qreal frameScale, const QTransform &toDevice);
+
     // Places `text` by the anchor point (device pixels) and the alignment
     // (0 right of the point, 1 left of it, 2 centred on it, 3 centred above
     // it); `clearance` is the marker's radius. Returns false when the space
     // is taken.
     bool place(const QString &text, QPointF anchor, int alignment, double clearance);
 
-    // The part of the picture labels were drawn on.
+    // The part of the picture labels were drawn on (device pixels).
     QRect drawn() const { return m_drawn; }
 
 private:
@@ -56,10 +66,15 @@ private:
     QPainter *m_painter = nullptr;
     std::unique_ptr<QPainter> m_stamper; // stamps label pictures into m_picture
     QRect m_area;
-    QFont m_font;
+    QFont m_font;       // where labels are placed
+    QFont m_deviceFont; // where they are drawn
     int m_halo = 1;
+    int m_deviceHalo = 1;
     int m_gap = 2;
-    LabelCache *m_cache; // the label pictures of this font
+    LabelCache *m_cache;       // the text widths of the placing font
+    LabelCache *m_deviceCache; // the label pictures of the drawing font
+    QTransform m_toDevice;
+    bool m_framed = false;
     int m_textHeight = 0;
     int m_ascent = 0;
     int m_columns = 0;

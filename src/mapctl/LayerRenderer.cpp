@@ -734,15 +734,36 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
             placer.emplace(*picture, font, ratio);
         else
             placer.emplace(*painter, view.pixels, font, ratio);
+        // Where labels are chosen: the device pixels, or the view's frame.
+        MapRectangle place = view.extent;
+        double placeScale = view.scale; // map units per placing unit
+        qreal placeRatio = ratio;       // placing units per logical pixel
+        QSize placeArea = area.size();
+        if (!view.labelArea.isEmpty() && view.labelExtent.width > 0.0) {
+            place = view.labelExtent;
+            placeScale = place.width / view.labelArea.width();
+            placeRatio = view.labelUnitsPerLogical;
+            placeArea = QSize(int(std::ceil(view.labelArea.width())), int(std::ceil(view.labelArea.height())));
+            QFont frameFont = view.labelFont;
+            if (frameFont.pointSizeF() > 0)
+                frameFont.setPointSizeF(frameFont.pointSizeF() * placeRatio);
+            else
+                frameFont.setPixelSize(int(std::lround(frameFont.pixelSize() * placeRatio)));
+            const double k = placeScale / view.scale;
+            const QTransform toDevice(k, 0.0, 0.0, k, (place.left - view.extent.left) / view.scale,
+                                      (view.extent.top - place.top) / view.scale);
+            placer->placeInFrame(placeArea, frameFont, placeRatio, toDevice);
+        }
         const QStringList &texts = data.columns[std::size_t(labelColumn)];
-        const double clearance = data.kind == GeometryKind::Point ? width / 2.0 + ratio : 0.0;
+        const double clearance
+            = data.kind == GeometryKind::Point ? (clampedSize(symbol.size) / 2.0 + 1.0) * placeRatio : 0.0;
         for (std::size_t i : labelled) {
             const QPointF a = data.features[i].anchor;
-            const QPointF px(view.toPixelX(a.x()), view.toPixelY(a.y()));
-            if (px.x() < -256 * ratio || px.y() < -64 * ratio || px.x() > area.width() + 256 * ratio
-                || px.y() > area.height() + 64 * ratio)
+            const QPointF at((a.x() - place.left) / placeScale, (place.top - a.y()) / placeScale);
+            if (at.x() < -256 * placeRatio || at.y() < -64 * placeRatio || at.x() > placeArea.width() + 256 * placeRatio
+                || at.y() > placeArea.height() + 64 * placeRatio)
                 continue;
-            placer->place(texts.at(int(i)), px, layer.labelAlignment, clearance);
+            placer->place(texts.at(int(i)), at, layer.labelAlignment, clearance);
         }
         drawn |= placer->drawn();
     }
@@ -771,6 +792,39 @@ QRect drawInto(const LayerState &layer, const MapView &view, const MapRectangle 
 }
 
 } // namespace
+
+void LayerRenderer::paintSymbol(const LayerState &layer, QPainter &painter, const QRectF &box, qreal ratio)
+{
+    if (!layer.vector || box.isEmpty() || !(ratio > 0.0))
+        return;
+    const MapSymbol &symbol = layer.symbol;
+    const QColor colour = colourOf(symbol.color);
+    const double width = clampedSize(symbol.size) * ratio;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (layer.vector->kind) {
+    case GeometryKind::Point: {
+        const double side = std::min(markerSide(symbol, ratio), std::min(box.width(), box.height()));
+        drawMarker(painter, symbol, QRectF(box.center() - QPointF(side, side) / 2.0, QSizeF(side, side)), ratio);
+        break;
+    }
+    case GeometryKind::Line:
+        painter.setPen(linePen(symbol, colour, std::min(width, box.height()), false));
+        painter.drawLine(QPointF(box.left() + width / 2.0, box.center().y()),
+                         QPointF(box.right() - width / 2.0, box.center().y()));
+        break;
+    case GeometryKind::Polygon: {
+        const double inset = std::min(width, std::min(box.width(), box.height()) / 4.0) / 2.0;
+        painter.setPen(linePen(symbol, colour.darker(160), 2.0 * inset, true));
+        painter.setBrush(fillOf(symbol, colour));
+        painter.drawRect(box.adjusted(inset, inset, -inset, -inset));
+        break;
+    }
+    case GeometryKind::None:
+        break;
+    }
+    painter.restore();
+}
 
 quint64 LayerRenderer::renderCount()
 {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 
 class QPainter;
 
@@ -36,6 +37,13 @@ public:
     // that are not on a picture: printers, PDF and SVG files.
     static void paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                       QPainter &painter);
+
+    // Draws the legend symbol of a vector layer into `box` (painter
+    // coordinates) as the layer's features are drawn: a marker for points,
+    // a line across the box for lines, a filled and outlined box for
+    // polygons; `ratio` is device pixels per logical pixel of the symbol's
+    // sizes. Nothing for an image or a layer without data.
+    static void paintSymbol(const LayerState &layer, QPainter &painter, const QRectF &box, qreal ratio);
 
     // How many layer pictures were drawn in this process (for tests and
     // benchmarks of the picture cache).

@@ -1,6 +1,7 @@
 #include "MapLayer.h"
 
 #include "DataCache.h"
+#include "LayerRenderer.h"
 #include "LayerState.h"
 #include "MapLayers.h"
 #include "RasterData.h"
@@ -174,6 +175,11 @@ QRgb MapLayer::colorAt(double x, double y) const
         ? r->palette.value(level.indices[std::size_t(row) * std::size_t(level.width) + std::size_t(col)])
         : level.rgba.pixel(col, row);
     return qUnpremultiply(premultiplied);
+}
+
+void MapLayer::paintSymbol(QPainter &painter, const QRectF &box, qreal devicePixelsPerLogicalPixel) const
+{
+    mapctl::LayerRenderer::paintSymbol(*d, painter, box, devicePixelsPerLogicalPixel);
 }
 
 QString MapLayer::errorText() const

@@ -8,6 +8,8 @@
 #include <memory>
 
 class MapLayers;
+class QPainter;
+class QRectF;
 
 namespace mapctl {
 struct LayerState;
@@ -66,6 +68,12 @@ public:
     // alpha; 0 (transparent) outside the image, on nodata and for shapefile
     // layers. Read from the image at its full (or read) resolution.
     QRgb colorAt(double x, double y) const;
+
+    // Draws the layer's legend symbol into `box` (painter coordinates), as
+    // its features are drawn: a marker for points, a line for lines, a
+    // filled and outlined box for polygons. `devicePixelsPerLogicalPixel`
+    // sizes it like TMap::renderTo. Nothing for images or unread files.
+    void paintSymbol(QPainter &painter, const QRectF &box, qreal devicePixelsPerLogicalPixel) const;
 
     // Empty when the file was read; otherwise the German error message.
     QString errorText() const;

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QSize>
+#include <QSizeF>
 
 namespace mapctl {
 
@@ -18,6 +19,15 @@ struct MapView
     double scale = 1.0;  // map units per device pixel
     qreal devicePixelRatio = 1.0; // device pixels per logical pixel
     QFont labelFont;
+
+    // Labels are chosen and placed in the device pixels, unless a frame of
+    // their own is given: `labelArea` (frame units) showing `labelExtent`,
+    // with `labelUnitsPerLogical` frame units per logical pixel. A page
+    // drawn at several resolutions gives the same frame every time, and so
+    // the same labels at the same places.
+    QSizeF labelArea;
+    MapRectangle labelExtent;
+    qreal labelUnitsPerLogical = 1.0;
 
     double toPixelX(double x) const { return (x - extent.left) / scale; }
     double toPixelY(double y) const { return (extent.top - y) / scale; }

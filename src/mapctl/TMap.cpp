@@ -677,7 +677,18 @@ void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsP
     if (!(device.width() >= 1.0 && device.height() >= 1.0) || device.width() > 1e5 || device.height() > 1e5)
         return;
     d->drawing = true;
-    const QSize pixels(int(std::ceil(device.width() - 1e-6)), int(std::ceil(device.height() - 1e-6)));
+    // On a picture that the painter only scales and moves, the map is drawn
+    // straight onto the picture's own pixels, the target rounded to whole
+    // pixels: no layer picture is made and scaled onto it.
+    const QTransform transform = painter.deviceTransform();
+    const bool onPixels = painter.device() && painter.device()->devType() == QInternal::Image
+        && painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
+        && transform.type() <= QTransform::TxScale && transform.m11() > 0.0 && transform.m22() > 0.0;
+    const QRect devicePixels(QPoint(qRound(device.left()), qRound(device.top())),
+                             QPoint(qRound(device.right()) - 1, qRound(device.bottom()) - 1));
+    const QSize pixels = onPixels && !devicePixels.isEmpty()
+        ? devicePixels.size()
+        : QSize(int(std::ceil(device.width() - 1e-6)), int(std::ceil(device.height() - 1e-6)));
 
     mapctl::MapView view;
     view.extent = shownArea(Extent(), QSizeF(pixels));
@@ -685,13 +696,30 @@ void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsP
     view.scale = view.extent.width / pixels.width();
     view.devicePixelRatio = devicePixelsPerLogicalPixel;
     view.labelFont = font();
+    // Labels are chosen in the painter's own units, which do not change with
+    // the device's resolution (a page's units): every resolution of the same
+    // page shows the same labels. The ratio is rounded so that equal pages
+    // give equal fonts, whatever the rounding of their transforms.
+    const qreal devicePerUnit = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    view.labelArea = target.size();
+    view.labelExtent = shownArea(Extent(), target.size());
+    view.labelUnitsPerLogical = devicePerUnit > 0.0
+        ? std::max(1.0 / 1024.0, std::round(devicePixelsPerLogicalPixel / devicePerUnit * 1024.0) / 1024.0)
+        : devicePixelsPerLogicalPixel;
 
     const QPointer<TMap> self(this);
     painter.save();
-    painter.fillRect(target, Qt::white);
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / pixels.width(), target.height() / pixels.height());
+    if (onPixels && !devicePixels.isEmpty()) {
+        painter.resetTransform();
+        painter.fillRect(devicePixels, Qt::white);
+        painter.setClipRect(devicePixels, Qt::IntersectClip);
+        painter.translate(devicePixels.topLeft());
+    } else {
+        painter.fillRect(target, Qt::white);
+        painter.setClipRect(target, Qt::IntersectClip);
+        painter.translate(target.topLeft());
+        painter.scale(target.width() / pixels.width(), target.height() / pixels.height());
+    }
     const bool alive = drawLayers(painter, view, false);
     painter.restore();
     if (alive && self)

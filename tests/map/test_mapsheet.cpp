@@ -28,6 +28,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
@@ -194,6 +196,12 @@ private slots:
     void export_dialogThroughCtrlE_data();
     void export_dialogThroughCtrlE();
     void export_inTheMapsContextMenu();
+
+    void sheet_overlaysSourcesAndCitation_data();
+    void sheet_overlaysSourcesAndCitation();
+    void sheet_marginAndFilledPage();
+    void sheet_sameLabelsAtEveryResolution();
+    void export_cancelledLeavesNoFile();
 
 private:
     TPictView *openFigure(const QString &key);
@@ -413,7 +421,9 @@ void TestMapSheet::export_formats()
         QVERIFY2(text.contains(QStringLiteral("Zeile 2")), qPrintable(text)); // the title
         QVERIFY2(text.contains(QStringLiteral("Abb. CD.532")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("M = 1 : ")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Quelle:")), qPrintable(text));
+        // Every overlay is off: no source note, but the book's citation.
+        QVERIFY2(!text.contains(QStringLiteral("Quelle:")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Vantora, Abb. CD.532")), qPrintable(text));
         // The figure's image embedded at its own resolution: 40 by 30 pixels.
         const QList<PdfImage> images = pdfImages(path);
         QCOMPARE(images.size(), 1);
@@ -596,6 +606,244 @@ void TestMapSheet::export_inTheMapsContextMenu()
     QTRY_VERIFY2(dialogShown, qPrintable(offered.join(QLatin1Char('|'))));
     QCOMPARE(offered, QStringList{QStringLiteral("Karte exportieren...")});
     QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+// ------------------------------------------------------------------ sheet
+
+void TestMapSheet::sheet_overlaysSourcesAndCitation_data()
+{
+    QTest::addColumn<QStringList>("clicked"); // switches the reader clicks
+    QTest::addColumn<QStringList>("entries"); // overlay legend entries
+    QTest::addColumn<QStringList>("notes");   // source notes printed
+    QTest::addColumn<QStringList>("absent");
+    const QString base = QStringLiteral("Quelle: Geobasisdaten Morvenland");
+    const QString landsat = QStringLiteral("Quelle: klassifizierte LANDSAT-5-TM-Szene 1992");
+    QTest::newRow("boundary as opened") << QStringList() << QStringList{"Gebietsgrenze"} << QStringList{base}
+                                        << QStringList{"LANDSAT", "Siedlungsfläche", "Ortsnamen"};
+    QTest::newRow("settlement instead") << QStringList{"cbGren", "cbSifl"} << QStringList{"Siedlungsfläche"}
+                                    << QStringList{landsat} << QStringList{"Geobasisdaten", "Gebietsgrenze"};
+    QTest::newRow("all six") << QStringList{"cbOrte", "cbStra", "cbFlue", "cbSifl", "cbWald"}
+                             << QStringList{"Gebietsgrenze", "Ortsnamen", "Fernverkehrsstraßen", "große Fließgewässer",
+                                            "Siedlungsfläche", "Wald"}
+                             << QStringList{base, landsat} << QStringList();
+    QTest::newRow("none") << QStringList{"cbGren"} << QStringList() << QStringList()
+                          << QStringList{"Quelle", "Orientierung", "Gebietsgrenze"};
+}
+
+// The sheet's legend names the overlays switched on (with their symbols
+// beside them), its source notes are those of the overlays shown, without
+// the stray mark of the tab's notes, and its foot cites the book.
+void TestMapSheet::sheet_overlaysSourcesAndCitation()
+{
+    QFETCH(QStringList, clicked);
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, notes);
+    QFETCH(QStringList, absent);
+    TPictView *view = openFigure(QStringLiteral("532"));
+    view->TabPages->setCurrentWidget(view->Tab2);
+    for (const QString &name : clicked) {
+        auto *box = view->findChild<OverlayCheckBox *>(name);
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    }
+    const MapSheet sheet = MapSheet::ofWindow(*view);
+    QStringList labels;
+    for (const MapSheet::OverlayEntry &entry : sheet.overlays)
+        labels << entry.label;
+    QCOMPARE(labels, entries);
+
+    const QString pdf = outFile(QStringLiteral("blatt.pdf"));
+    QVERIFY(MapSheetWriter::write(sheet, pdf, MapSheetWriter::Format::Pdf));
+    const QString text = pdfPageText(pdf, 1).simplified();
+    for (const QString &entry : entries)
+        QVERIFY2(text.contains(entry), qPrintable(entry + QStringLiteral(" | ") + text));
+    for (const QString &note : notes)
+        QVERIFY2(text.contains(note), qPrintable(note + QStringLiteral(" | ") + text));
+    for (const QString &word : absent)
+        QVERIFY2(!text.contains(word), qPrintable(word + QStringLiteral(" | ") + text));
+    QVERIFY2(!text.contains(QChar(0x00B0)), qPrintable(text));
+    QVERIFY2(text.contains(BookData::citationLine() + QStringLiteral(" Vantora, Abb. CD.532")), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("Orientierung")), !entries.isEmpty());
+
+    // The same entries are texts of the SVG file.
+    const QString svg = outFile(QStringLiteral("blatt.svg"));
+    QVERIFY(MapSheetWriter::write(sheet, svg, MapSheetWriter::Format::Svg));
+    const QStringList texts = svgTexts(readAll(svg));
+    for (const QString &entry : entries)
+        QVERIFY2(texts.contains(entry), qPrintable(entry + QStringLiteral(" | ") + texts.join(QLatin1Char('|'))));
+    QCOMPARE(m_messages->texts(), QStringList());
+}
+
+namespace {
+bool white(QRgb pixel)
+{
+    return qRed(pixel) > 250 && qGreen(pixel) > 250 && qBlue(pixel) > 250;
+}
+} // namespace
+
+// Read back from the 150-dpi picture: a white margin all round between the
+// frame and the region (whose boundary fills the whole figure here), and the
+// page used down to its lower margin.
+void TestMapSheet::sheet_marginAndFilledPage()
+{
+    TPictView *view = openFigure(QStringLiteral("532"));
+    const MapSheet sheet = MapSheet::ofWindow(*view);
+    const QString path = outFile(QStringLiteral("blatt.png"));
+    QVERIFY(MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 150));
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!image.isNull());
+    const qreal f = 150 / MapSheet::kUnitsPerInch;
+    const QRect frame = QRectF(sheet.frameArea().topLeft() * f, sheet.frameArea().bottomRight() * f).toRect();
+    const int mm2 = qRound(2.0 / 25.4 * 150);
+
+    // The frame's line is there.
+    QVERIFY(!white(image.pixel(frame.center().x(), frame.top())));
+    QVERIFY(!white(image.pixel(frame.left(), frame.center().y())));
+    // Inside it a white band of at least 2 mm on every side; the region
+    // comes no closer.
+    int regionPixels = 0;
+    for (int y = frame.top() + 3; y < frame.bottom() - 2; ++y) {
+        for (int x = frame.left() + 3; x < frame.right() - 2; ++x) {
+            const bool band = x < frame.left() + mm2 || x > frame.right() - mm2 || y < frame.top() + mm2
+                              || y > frame.bottom() - mm2;
+            if (band)
+                QVERIFY2(white(image.pixel(x, y)), qPrintable(QStringLiteral("ink at %1, %2").arg(x).arg(y)));
+            else if (image.pixel(x, y) == qRgb(0xc0, 0xdc, 0xc0))
+                ++regionPixels;
+        }
+    }
+    // The region fills the map's width: its pixels reach within 5 mm of the
+    // frame's sides.
+    QVERIFY(regionPixels > 1000);
+    const int mm5 = qRound(5.0 / 25.4 * 150);
+    QVERIFY(image.pixel(frame.left() + mm5, frame.center().y()) == qRgb(0xc0, 0xdc, 0xc0)
+            || image.pixel(frame.center().x(), frame.top() + mm5) == qRgb(0xc0, 0xdc, 0xc0));
+
+    // The page is filled: the frame spans the text width, and ink reaches
+    // down to the lower margin (15 mm), the last 20 mm above it included.
+    QCOMPARE(frame.width(), qRound(180.0 / 25.4 * 150));
+    int lowest = 0;
+    for (int y = image.height() - 1; y >= 0 && lowest == 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!white(image.pixel(x, y))) {
+                lowest = y;
+                break;
+            }
+    const int lowerMargin = image.height() - qRound(15.0 / 25.4 * 150);
+    QVERIFY2(lowest <= lowerMargin && lowest > lowerMargin - qRound(4.0 / 25.4 * 150),
+             qPrintable(QStringLiteral("lowest ink at %1, margin at %2").arg(lowest).arg(lowerMargin)));
+    const int legendTop = qRound(sheet.frameArea().bottom() * f);
+    QVERIFY2(lowerMargin - legendTop < qRound(90.0 / 25.4 * 150), "the map leaves the page's lower part empty");
+}
+
+namespace {
+// The cells of a grid (cell side `cell` pixels) that hold dark ink (label
+// text) in `area` of `image`.
+QSet<int> inkedCells(const QImage &image, const QRect &area, int cell, int threshold)
+{
+    QSet<int> cells;
+    const int columns = area.width() / cell;
+    for (int cy = 0; cy < area.height() / cell; ++cy)
+        for (int cx = 0; cx < columns; ++cx) {
+            int dark = 0;
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x) {
+                    const QRgb p = image.pixel(area.left() + cx * cell + x, area.top() + cy * cell + y);
+                    dark += qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80;
+                }
+            if (dark >= threshold)
+                cells.insert(cy * columns + cx);
+        }
+    return cells;
+}
+} // namespace
+
+// With more place names than there is room for, the 150- and the 600-dpi
+// pictures choose the same names at the same places: the dark ink of the
+// labels covers the same cells of a 1.5 mm grid in both.
+void TestMapSheet::sheet_sameLabelsAtEveryResolution()
+{
+    // Crowded place names: a grid of 14 by 14 places with names of
+    // differing lengths.
+    const QString base = m_session->programDir() + QStringLiteral("data/shapes/ort1");
+    for (const char *ext : {".shp", ".shx", ".dbf", ".prj", ".cpg"})
+        QFile::remove(base + QLatin1String(ext));
+    QList<QPointF> points;
+    QStringList names;
+    const MapRectangle r = region();
+    for (int i = 0; i < 14; ++i)
+        for (int k = 0; k < 14; ++k) {
+            points << QPointF(r.left + 1500 + k * 3300 + (i % 3) * 700, r.top - 1500 - i * 3300 - (k % 4) * 500);
+            names << QStringLiteral("Ort") + QString(QLatin1Char("abcdefghij"[(i * 7 + k) % 10])).repeated(1 + (i + k) % 6)
+                         + QString::number(i * 14 + k);
+        }
+    QVERIFY(writePoints(base, QStringLiteral("GEMEINDE"), points, names));
+
+    TPictView *view = openFigure(QStringLiteral("532"));
+    view->TabPages->setCurrentWidget(view->Tab2);
+    QTest::mouseClick(view->cbGren, Qt::LeftButton, Qt::NoModifier, QPoint(8, view->cbGren->height() / 2));
+    QTest::mouseClick(view->cbOrte, Qt::LeftButton, Qt::NoModifier, QPoint(8, view->cbOrte->height() / 2));
+    const MapSheet sheet = MapSheet::ofWindow(*view);
+
+    QList<QImage> images;
+    for (int dpi : {150, 600}) {
+        const QString path = outFile(QStringLiteral("blatt%1.png").arg(dpi));
+        QVERIFY(MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, dpi));
+        QImageReader reader(path);
+        reader.setAllocationLimit(0);
+        QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!image.isNull());
+        if (dpi == 600)
+            image = image.scaled(image.size() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        images << image;
+    }
+    const qreal f = 150 / MapSheet::kUnitsPerInch;
+    const QRect area = QRectF(sheet.mapArea().topLeft() * f, sheet.mapArea().bottomRight() * f).toRect();
+    const int cell = qRound(1.5 / 25.4 * 150);
+    const QSet<int> low = inkedCells(images.at(0), area, cell, 3);
+    const QSet<int> high = inkedCells(images.at(1), area, cell, 3);
+    QVERIFY2(low.size() > 200, qPrintable(QString::number(low.size())));
+    const QSet<int> both = QSet<int>(low).intersect(high);
+    const int differing = int(low.size() + high.size() - 2 * both.size());
+    QVERIFY2(differing * 10 < int(both.size()),
+             qPrintable(QStringLiteral("%1 cells differ, %2 alike").arg(differing).arg(both.size())));
+}
+
+// A 600-dpi picture takes longer than half a second to write: the progress
+// dialog shows with "Abbrechen", and cancelling leaves no file (and no
+// message: the reader chose it).
+void TestMapSheet::export_cancelledLeavesNoFile()
+{
+    TPictView *view = openFigure(QStringLiteral("532"));
+    const MapSheet sheet = MapSheet::ofWindow(*view);
+    const QString path = outFile(QStringLiteral("abbruch.png"));
+    QString cancelText;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *progress = qobject_cast<QProgressDialog *>(w);
+            if (!progress || !progress->isVisible()
+                || progress->objectName() != QLatin1String(MapSheetWriter::kProgressName))
+                continue;
+            poll.stop();
+            auto *cancel = progress->findChild<QPushButton *>();
+            QVERIFY(cancel);
+            cancelText = cancel->text();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    QVERIFY(!MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 600, view));
+    QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
+    QCOMPARE(QDir(outPath()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(m_messages->texts(), QStringList());
+
+    // Not cancelled, the same write gives the whole picture.
+    poll.stop();
+    QVERIFY(MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 600, view));
+    QCOMPARE(QImageReader(path).size(), QSize(pngSide(210, 600), pngSide(297, 600)));
     QCOMPARE(m_messages->texts(), QStringList());
 }
 

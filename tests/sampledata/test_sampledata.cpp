@@ -10,6 +10,7 @@
 #include "FigureText.h"
 #include "LegendFile.h"
 #include "RtfReader.h"
+#include "Swatch.h"
 #include "TPictView.h"
 #include "TestSupport.h"
 #include "WorkbenchTables.h"
@@ -17,6 +18,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineF>
+#include <QMap>
+#include <QTabWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -184,9 +189,14 @@ private slots:
     void figureText();
     void figureTitleFitsItsPanel_data();
     void figureTitleFitsItsPanel();
+    void figureTextReadsAsPrintedNotes_data();
+    void figureTextReadsAsPrintedNotes();
+    void twelveLegendRowsClearScaleAndArrow_data();
+    void twelveLegendRowsClearScaleAndArrow();
 
     void baseLayer_data();
     void baseLayer();
+    void placeNamesAreGainedWhenZoomingIn();
     void extentTemplate();
 
     void economicTable_data();
@@ -208,6 +218,9 @@ private:
         return DataPaths::resolve(m_first.path(), QString::fromLatin1(kSzenGuiFolder) + name);
     }
     Bounds regionBounds() const;
+    // The points of a place-name layer, name to position, as the program
+    // stages it (stored files copied under the layer's name).
+    QMap<QString, QPointF> placeNames(const QStringList &stored, const QString &field) const;
 
     QTemporaryDir m_first;
     QTemporaryDir m_second;
@@ -488,6 +501,89 @@ void TestSampleData::figureTitleFitsItsPanel()
                             .arg(wrapped.join(QStringLiteral(" | ")))));
 }
 
+void TestSampleData::figureTextReadsAsPrintedNotes_data()
+{
+    addCatalogRows();
+}
+
+// What a reader gets of a figure's text (the contents browser's message from
+// line 18 on, the window's information lines and body) reads like the notes
+// printed under a figure: no file names of the data set, and the body's
+// paragraphs kept apart, each one line that the window wraps.
+void TestSampleData::figureTextReadsAsPrintedNotes()
+{
+    QFETCH(QString, key);
+    const QString path = dataPath(QStringLiteral("tifs/abb") + key + QStringLiteral(".txt"));
+    const QStringList lines = FigureText::splitLines(readAll(path));
+    QVERIFY(lines.size() > 23);
+    const QRegularExpression fileName(QStringLiteral("\\b(abb\\d+|\\w+\\.(tif|tfw|leg|txt|shp|shx|dbf|rtf|bmp))\\b"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    for (const QString &line : lines)
+        QVERIFY2(!fileName.match(line).hasMatch(), qPrintable(line));
+
+    // The browser's message starts with a sentence, not a bare field.
+    const QString message = lines.mid(17).join(QString());
+    QVERIFY2(message.at(0).isUpper(), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Erläuterung: ")), qPrintable(message));
+
+    const FigureText text = FigureText::read(path);
+    QVERIFY(text.ok());
+    // Paragraphs: separated by one empty line, none broken inside.
+    const QStringList paragraphs = text.body.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
+    QVERIFY2(paragraphs.size() >= 2, qPrintable(text.body));
+    for (const QString &paragraph : paragraphs) {
+        const QString trimmed = paragraph.trimmed();
+        QVERIFY2(!trimmed.contains(QLatin1Char('\n')), qPrintable(paragraph));
+        QVERIFY2(trimmed.endsWith(QLatin1Char('.')), qPrintable(paragraph));
+        QVERIFY2(trimmed.at(0).isUpper(), qPrintable(paragraph));
+    }
+    QVERIFY(paragraphs.last().contains(QStringLiteral("Beispieldatensatz")));
+}
+
+void TestSampleData::twelveLegendRowsClearScaleAndArrow_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const FigureEntry &entry : FigureCatalog::all())
+        if (entry.classes.size() == 12)
+            QTest::addRow("%s", entry.key) << QString::fromLatin1(entry.key);
+}
+
+// A figure with twelve legend classes fills every row of the legend page:
+// no row (swatch or label, and the text the label shows) reaches the scale
+// text, the raster note or the north arrow below them.
+void TestSampleData::twelveLegendRowsClearScaleAndArrow()
+{
+    QFETCH(QString, key);
+    MessageRecorder messages;
+    DataPaths::setProgramDir(m_first.path());
+    const std::unique_ptr<TPictView> view(TPictView::open(nullptr, key));
+    DataPaths::setProgramDir(QString());
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('|'))));
+    view->show();
+    view->TabPages->setCurrentWidget(view->Tab1);
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    view->updmstab();
+
+    const QList<QWidget *> below{view->mstab, view->RasterText, view->NorthArrow};
+    for (QWidget *w : below) {
+        QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY2(w->geometry().bottom() < view->Tab1->height(), qPrintable(w->objectName()));
+    }
+    for (int i = 0; i < 12; ++i) {
+        QLabel *label = view->legtxt[size_t(i)];
+        QWidget *swatch = view->Shape[size_t(i)];
+        QVERIFY2(label->isVisible() && swatch->isVisible(), qPrintable(QString::number(i + 1)));
+        // The text as drawn: its width and the font's line height.
+        const QRect text(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()),
+                                             label->fontMetrics().height()));
+        QVERIFY2(text.width() <= label->width(), qPrintable(label->text()));
+        for (const QRect &row : {label->geometry(), swatch->geometry(), text})
+            for (QWidget *w : below)
+                QVERIFY2(!row.intersects(w->geometry()),
+                         qPrintable(QStringLiteral("row %1 (%2) meets %3").arg(i + 1).arg(label->text(), w->objectName())));
+    }
+}
+
 void TestSampleData::baseLayer_data()
 {
     QTest::addColumn<QString>("layer");
@@ -504,7 +600,7 @@ void TestSampleData::baseLayer_data()
     QTest::newRow("wld") << "wld" << own("wld") << int(wkbPolygon) << "ART" << 10;
     QTest::newRow("sfl") << "sfl" << own("sfl") << int(wkbPolygon) << "ORT" << 25;
     QTest::newRow("ort1") << "ort1" << own("ort1") << int(wkbPoint) << "GEMEINDE" << 20;
-    QTest::newRow("ort2") << "ort2" << QStringList{"adf.xdh", "dhp.krt", "fgj.iza"} << int(wkbPoint) << "STADT_Name" << 8;
+    QTest::newRow("ort2") << "ort2" << QStringList{"adf.xdh", "dhp.krt", "fgj.iza"} << int(wkbPoint) << "STADT_Name" << 45;
     QTest::newRow("str") << "str" << QStringList{"okn.hjk", "zza.gdh", "trv.zgh"} << int(wkbLineString) << "STR_NR" << 5;
     QTest::newRow("gew") << "gew" << QStringList{"gra.iqw", "hgs.svr", "hut.jai"} << int(wkbLineString) << "NAME" << 5;
 }
@@ -564,6 +660,59 @@ void TestSampleData::baseLayer()
     // Named layers carry their code page in a .cpg beside them.
     if (stored.first() == layer + QStringLiteral(".shp"))
         QCOMPARE(readAll(dataPath(QStringLiteral("shapes/") + layer + QStringLiteral(".cpg"))).trimmed(), QByteArray("CP1252"));
+}
+
+QMap<QString, QPointF> TestSampleData::placeNames(const QStringList &stored, const QString &field) const
+{
+    QMap<QString, QPointF> names;
+    QTemporaryDir work;
+    const QStringList exts = {QStringLiteral(".shp"), QStringLiteral(".shx"), QStringLiteral(".dbf")};
+    for (int i = 0; i < 3; ++i)
+        if (!QFile::copy(dataPath(QStringLiteral("shapes/") + stored[i]), work.path() + QStringLiteral("/layer") + exts[i]))
+            return names;
+    const QByteArray file = (work.path() + QStringLiteral("/layer.shp")).toUtf8();
+    GDALDataset *ds = static_cast<GDALDataset *>(GDALOpenEx(file.constData(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    if (!ds)
+        return names;
+    OGRLayer *l = ds->GetLayer(0);
+    const int column = l->GetLayerDefn()->GetFieldIndex(field.toUtf8().constData());
+    l->ResetReading();
+    while (OGRFeature *f = l->GetNextFeature()) {
+        const auto *p = f->GetGeometryRef() ? f->GetGeometryRef()->toPoint() : nullptr;
+        if (column >= 0 && p)
+            names.insert(QString::fromUtf8(f->GetFieldAsString(column)), QPointF(p->getX(), p->getY()));
+        OGRFeature::DestroyFeature(f);
+    }
+    GDALClose(ds);
+    return names;
+}
+
+// The map shows "ort1" zoomed out and "ort2" zoomed in: every place of the
+// first stands in the second at the same point, and the second names more
+// (parts of the towns, hamlets), so zooming in gains names and loses none.
+void TestSampleData::placeNamesAreGainedWhenZoomingIn()
+{
+    const QMap<QString, QPointF> wide = placeNames(
+        {QStringLiteral("ort1.shp"), QStringLiteral("ort1.shx"), QStringLiteral("ort1.dbf")}, QStringLiteral("GEMEINDE"));
+    const QMap<QString, QPointF> close = placeNames(
+        {QStringLiteral("adf.xdh"), QStringLiteral("dhp.krt"), QStringLiteral("fgj.iza")}, QStringLiteral("STADT_Name"));
+    QVERIFY(wide.size() >= 20);
+    QStringList missing;
+    for (auto it = wide.cbegin(); it != wide.cend(); ++it) {
+        if (!close.contains(it.key()))
+            missing << it.key();
+        else
+            QVERIFY2(QLineF(close.value(it.key()), it.value()).length() < 1.0, qPrintable(it.key()));
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+    QVERIFY2(close.size() >= wide.size() + 20, qPrintable(QStringLiteral("%1 of %2").arg(close.size()).arg(wide.size())));
+    // Each name once (the layer's own test), all inside the region.
+    const Bounds region = regionBounds();
+    for (auto it = close.cbegin(); it != close.cend(); ++it) {
+        QVERIFY2(it.value().x() >= region.minX && it.value().x() <= region.maxX && it.value().y() >= region.minY
+                     && it.value().y() <= region.maxY,
+                 qPrintable(it.key()));
+    }
 }
 
 void TestSampleData::extentTemplate()

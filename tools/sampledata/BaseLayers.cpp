@@ -180,9 +180,13 @@ void writeBaseLayers(const Landscape &land, const QString &dir)
     {
         LayerWriter w(dir, QStringLiteral("ort2"), wkbPoint,
                       {{"STADT_Name", OFTString, 40, 0}, {"EINWOHNER", OFTInteger, 8, 0}});
+        // The close-up names: every place of "ort1" and, between them, the
+        // parts of the towns and the hamlets, so that names are gained, never
+        // lost, when the map zooms in.
         for (const Place &p : land.places)
-            if (p.town)
-                w.add(point(p.pos), {p.name, p.inhabitants});
+            w.add(point(p.pos), {p.name, p.inhabitants});
+        for (const Place &p : land.localPlaces)
+            w.add(point(p.pos), {p.name, p.inhabitants});
         w.finish();
         disguise(dir, QStringLiteral("ort2"), {QStringLiteral("adf.xdh"), QStringLiteral("dhp.krt"), QStringLiteral("fgj.iza")});
     }

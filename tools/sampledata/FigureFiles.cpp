@@ -101,11 +101,12 @@ QByteArray textBytes(const FigureEntry &entry, double regionHa)
                  .arg(qRound(RegionGrid::originY))
                  .arg(qRound(RegionGrid::originY + RegionGrid::height))
           // These five lines end in a blank: the contents browser joins them
-          // with the body text into one message.
-          << QStringLiteral("Klassen: %1. ").arg(entry.classes.size())
-          << QStringLiteral("Datei: abb%1.tif. ").arg(key)
+          // with the body text into one message, which reads as the notes
+          // printed under a figure.
+          << QStringLiteral("Dargestellt in %1 Klassen, Rasterweite 50 m. ").arg(entry.classes.size())
+          << QStringLiteral("Kartengrundlage: Geobasisdaten Morvenland. ")
           << QStringLiteral("Bezugssystem: Gauß-Krüger, 3. Streifen. ")
-          << QStringLiteral("Herkunft: Gelvo-Beispieldaten. ")
+          << QStringLiteral("Bearbeitung: synthetische Beispieldaten. ")
           << QStringLiteral("Erläuterung: ");
     // The body: one line per paragraph, which the figure window wraps to its
     // width. Each ends in a blank, so that lines joined without a separator

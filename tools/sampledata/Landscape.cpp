@@ -240,11 +240,31 @@ void makePlaces(Landscape &land)
 
 // ---- settlements, lakes ----------------------------------------------------
 
+// The names of the hamlets and single farms, in the order they are laid out.
+const char *const kHamletNames[] = {
+    "Birkenhof", "Kettelmühle", "Moosbrunn", "Hagenweiler", "Ödhof", "Rabenkött", "Fuchsloch",
+    "Lindhalde", "Gelvmühle", "Schwarzhof", "Tannried", "Erlensee", "Kuhbühl", "Steinhäusle",
+    "Morvenau", "Vantmühle", "Heckenhof", "Ziegelhütte", "Haselbrunn", "Rötelhof", "Wolfsgrube",
+    "Brunnenweiler", "Kalkofen", "Aspenhof", "Sägmühle", "Dornhalde", "Weidenkött", "Grubenhof",
+    "Eichbühl", "Lerchenfeld", "Sonnhalde", "Föhrenhof", "Krähenweiler", "Nesselried",
+};
+
+// The part of a town that lies in the direction `angle` (radians, 0 east,
+// counter-clockwise) from its centre.
+QString compassWord(double angle)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    if (std::abs(c) >= std::abs(s))
+        return c > 0 ? QStringLiteral("Ost") : QStringLiteral("West");
+    return s > 0 ? QStringLiteral("Nord") : QStringLiteral("Süd");
+}
+
 void makeSettlements(Landscape &land, std::vector<Ring> &lakes)
 {
     auto *all = new OGRMultiPolygon;
     unsigned seed = SeedSettlement;
     std::vector<Pt> occupied;
+    std::vector<Place> townParts;
     for (const Place &p : land.places) {
         all->addGeometryDirectly(toOgrPolygon({blob(p.pos, p.radius, 0.45, seed++)}).release());
         occupied.push_back(p.pos);
@@ -252,12 +272,16 @@ void makeSettlements(Landscape &land, std::vector<Ring> &lakes)
             const double a = 2.0 * kPi * unit2(seed, 3, SeedSettlement);
             const Pt c{p.pos.x + 1.05 * p.radius * std::cos(a), p.pos.y + 1.05 * p.radius * std::sin(a)};
             all->addGeometryDirectly(toOgrPolygon({blob(c, 0.55 * p.radius, 0.25, seed++)}).release());
+            townParts.push_back({p.name + QLatin1Char('-') + compassWord(a), c, false, p.inhabitants / 8, 0.55 * p.radius});
         }
     }
+    for (const Place &part : townParts)
+        if (pointInRing(part.pos, land.outline))
+            land.localPlaces.push_back(part);
     // Hamlets and single farms.
     Sequence seq(SeedSettlement + 500);
     int hamlets = 0;
-    for (int tries = 0; hamlets < 34 && tries < 20000; ++tries) {
+    for (int tries = 0; hamlets < int(std::size(kHamletNames)) && tries < 20000; ++tries) {
         const Pt p{seq.next() * RW, seq.next() * RH};
         if (!pointInRing(p, land.outline))
             continue;
@@ -269,7 +293,9 @@ void makeSettlements(Landscape &land, std::vector<Ring> &lakes)
         if (!ok)
             continue;
         occupied.push_back(p);
-        all->addGeometryDirectly(toOgrPolygon({blob(p, 85.0 + 80.0 * seq.next(), 0.4, seed++, 40)}).release());
+        const double radius = 85.0 + 80.0 * seq.next();
+        all->addGeometryDirectly(toOgrPolygon({blob(p, radius, 0.4, seed++, 40)}).release());
+        land.localPlaces.push_back({QString::fromUtf8(kHamletNames[hamlets]), p, false, 20 + int(radius / 2.0), radius});
         ++hamlets;
     }
     OgrPtr merged(all->UnionCascaded());

@@ -77,6 +77,9 @@ struct Landscape
 {
     Ring outline;
     std::vector<Place> places;       // the towns first
+    // Named only on the close-up place names: the parts of the larger towns
+    // and the hamlets, each with a name of its own.
+    std::vector<Place> localPlaces;
     std::vector<River> rivers;
     std::vector<Road> roads;
     std::vector<DistrictLine> districtLines;
