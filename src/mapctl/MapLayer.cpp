@@ -176,6 +176,21 @@ QRgb MapLayer::colorAt(double x, double y) const
     return qUnpremultiply(premultiplied);
 }
 
+void MapLayer::setClassColours(const mapctl::ClassColours &colours)
+{
+    if (d->classColours == colours)
+        return;
+    d->classColours = colours;
+    d->recolouredValid = false;
+    if (d->owner)
+        d->owner->layerChanged(this, false);
+}
+
+const mapctl::ClassColours &MapLayer::classColours() const
+{
+    return d->classColours;
+}
+
 QString MapLayer::errorText() const
 {
     return d->error;

@@ -10,6 +10,7 @@
 class MapLayers;
 
 namespace mapctl {
+class ClassColours;
 struct LayerState;
 }
 
@@ -66,6 +67,13 @@ public:
     // alpha; 0 (transparent) outside the image, on nodata and for shapefile
     // layers. Read from the image at its full (or read) resolution.
     QRgb colorAt(double x, double y) const;
+
+    // Image layers: which classes of the image are hidden and which one is
+    // lit up, by colour (see ClassColours). The map's kept picture of the
+    // image is recoloured, not read again; printing and pictures drawn with
+    // TMap::renderTo show the same. Plain (nothing hidden or lit) at first.
+    void setClassColours(const mapctl::ClassColours &colours);
+    const mapctl::ClassColours &classColours() const;
 
     // Empty when the file was read; otherwise the German error message.
     QString errorText() const;
