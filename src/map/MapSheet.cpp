@@ -105,7 +105,7 @@ MapSheet MapSheet::ofWindow(const TPictView &view)
         // Shown on the legend tab, whether or not that tab is open now.
         if (view.legtxt[i]->isHidden())
             continue;
-        sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text()});
+        sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text(), view.Shape[i]->isStruck()});
     }
     sheet.rasterNote = view.RasterText->text();
     for (const QPlainTextEdit *memo : {view.Memo2, view.Memo3}) {
@@ -226,12 +226,13 @@ void MapSheet::paint(QPainter &painter) const
             const qreal x = l.legend.left() + column * columnWidth;
             const qreal rowTop = top + row * kLegendRow;
             const QRectF swatch(QPointF(x, rowTop + (kLegendRow - kSwatch.height()) / 2.0), kSwatch);
+            Swatch::paintSwatch(painter, swatch, legend.at(i).colour, legend.at(i).hidden);
             painter.setPen(QPen(Qt::black, mm(0.2)));
-            painter.setBrush(legend.at(i).colour);
+            painter.setBrush(Qt::NoBrush);
             painter.drawRect(swatch);
             const QRectF text(swatch.right() + mm(2), rowTop, columnWidth - kSwatch.width() - mm(4), kLegendRow);
             painter.setFont(fitted(sheetFont(9), text.width(), legend.at(i).label));
-            painter.setPen(Qt::black);
+            painter.setPen(legend.at(i).hidden ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black));
             painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, legend.at(i).label);
         }
     }

@@ -26,6 +26,7 @@ public:
     {
         QColor colour;
         QString label;
+        bool hidden = false; // the class is hidden on the map: struck through, label grey
     };
 
     static constexpr qreal kUnitsPerInch = 300.0;

@@ -6,6 +6,7 @@
 #include "FigureText.h"
 #include "Fonts.h"
 #include "LegendFile.h"
+#include "LegendRows.h"
 #include "MapChildWindow.h"
 #include "MapErrors.h"
 #include "MapFactory.h"
@@ -322,6 +323,8 @@ void TPictView::buildLegendPage()
     NorthArrow = new NorthArrowGlyph(Tab1);
     NorthArrow->setObjectName(QStringLiteral("NorthArrow"));
     NorthArrow->setGeometry(168, 290, 24, 36);
+
+    m_legendRows = new LegendRows(Tab1, Shape, legtxt, Map);
 }
 
 void TPictView::buildOverlayPage()
@@ -496,6 +499,7 @@ void TPictView::LoadFigure(const QString &key)
         Shape[size_t(i)]->show();
         legtxt[size_t(i)]->show();
     }
+    m_legendRows->legendShown(legend.shownCount);
 
     const QString textPath = DataPaths::dataPath(base + QStringLiteral(".txt"));
     if (!QFileInfo(textPath).isFile()) {
@@ -867,6 +871,8 @@ void TPictView::showUnderCursor(const QPointF &pixel)
                     row = i;
             if (row >= 0)
                 text += QLatin1Char('\n') + legtxt[size_t(row)]->text().trimmed();
+            if (m_legendRows->isHidden(row))
+                text += QStringLiteral(" (ausgeblendet)");
         }
     }
     highlightLegendRow(row);

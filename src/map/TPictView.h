@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class LegendRows;
 class MapLayer;
 class OverlayCheckBox;
 class QAction;
@@ -67,6 +68,9 @@ public:
     // highlighted, -1 for none.
     QString cursorText() const { return m_cursorText; }
     int highlightedLegendRow() const { return m_highlightedRow; }
+
+    // The legend rows' statistics, lighting up and hiding of classes.
+    LegendRows *legendRows() const { return m_legendRows; }
 
     // --- components ----------------------------------------------------------
     QToolBar *ToolBar = nullptr;
@@ -186,4 +190,5 @@ private:
 
     QString m_cursorText;
     int m_highlightedRow = -1;
+    LegendRows *m_legendRows = nullptr;
 };
