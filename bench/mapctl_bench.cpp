@@ -8,6 +8,11 @@
 //   BM_FigureRedrawAfterToggle/1024 <= 1 ms, /416 <= 0.2 ms
 //   BM_PanFrame/1024, BM_WheelFirstFrame/1024 <= 1 ms
 //   BM_FigureAtRatio size:416/ratio:2 <= 2.5 x size:416/ratio:1
+//   BM_ClassLightUp/N, BM_ClassHide/N <= 0.25 x BM_FigureFullRedraw size:N/part:1
+//     (N = 1024 and 2880; the kept picture recoloured, not drawn again)
+//   BM_CountClasses (a 4000 x 4000 classified figure) <= 30 ms
+//     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1\b' \
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   the widget's own redraw on a screen of ratio 2 <= 2.5 x on one of ratio 1:
 //     QT_SCALE_FACTOR=2 build/bench/mapctl_bench --benchmark_filter=FullRedraw/size:416/part:1
 //     against the same with QT_SCALE_FACTOR=1
@@ -18,7 +23,9 @@
 // window, and a stress set (1 000 000 line vertices, 50 000 labelled points,
 // an 8000 x 8000 classified raster).
 
+#include "ClassColours.h"
 #include "DataCache.h"
+#include "ImageCells.h"
 #include "ImageLayer.h"
 #include "KeptFrame.h"
 #include "MapFixtures.h"
@@ -284,6 +291,7 @@ BENCHMARK(BM_FigureFullRedraw)
     ->Args({416, 1})
     ->Args({1024, 1})
     ->Args({1024, 16})
+    ->Args({2880, 1})
     ->Unit(benchmark::kMillisecond);
 
 // The whole figure drawn onto a picture at a device pixel ratio (ratio 2:
@@ -373,6 +381,112 @@ void BM_FigureFirstToggleInAView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FigureFirstToggleInAView)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// Two colours of the figure's classes.
+const QRgb kClassOne = qRgb(110, 180, 90);
+const QRgb kClassTwo = qRgb(240, 160, 90);
+
+MapLayer *figureOf(TMap &map)
+{
+    return map.Layers()->at(map.Layers()->Count() - 1);
+}
+
+// The first lighting up in a view keeps a picture of every layer (measured
+// apart below); the benchmarks of rows pointed at one after another start
+// after it.
+void lightUpOnce(TMap &map)
+{
+    mapctl::ClassColours colours;
+    colours.lit = true;
+    colours.litColour = kClassTwo;
+    figureOf(map)->setClassColours(colours);
+    map.redraw();
+}
+
+// Pointing at one legend row after another: one class lit up, the others
+// faded, and the map drawn again (the figure's kept picture recoloured).
+void BM_ClassLightUp(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    MapLayer *figure = figureOf(*map);
+    lightUpOnce(*map);
+    int i = 0;
+    for (auto _ : state) {
+        mapctl::ClassColours colours;
+        colours.lit = true;
+        colours.litColour = (++i % 2) ? kClassOne : kClassTwo;
+        figure->setClassColours(colours);
+        map->redraw();
+    }
+}
+BENCHMARK(BM_ClassLightUp)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// Hiding a class and showing it again, the map drawn each time.
+void BM_ClassHide(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    MapLayer *figure = figureOf(*map);
+    lightUpOnce(*map);
+    int i = 0;
+    for (auto _ : state) {
+        mapctl::ClassColours colours;
+        colours.hidden = {kClassOne};
+        if (++i % 2)
+            colours.hidden.append(kClassTwo);
+        figure->setClassColours(colours);
+        map->redraw();
+    }
+}
+BENCHMARK(BM_ClassHide)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// The first class lit up after the view changed: the frame of the new view
+// was drawn straight into the back buffer, so this one keeps a picture of
+// each visible layer first (timed: the lighting up and its redraw only).
+void BM_ClassFirstLightUpInAView(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    MapLayer *figure = figureOf(*map);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        figure->setClassColours(mapctl::ClassColours());
+        MapRectangle e = figureExtent(1);
+        e.left += (++i % 2) * 1e-3;
+        map->setExtent(e);
+        map->redraw();
+        state.ResumeTiming();
+        mapctl::ClassColours colours;
+        colours.lit = true;
+        colours.litColour = kClassOne;
+        figure->setClassColours(colours);
+        map->redraw();
+    }
+}
+BENCHMARK(BM_ClassFirstLightUpInAView)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// The cells of a 4000 x 4000 classified figure counted by colour, as the
+// legend counts its classes (the image read before, as a window has).
+void BM_CountClasses(benchmark::State &state)
+{
+    static const QString path = [] {
+        const QString file = data().dir.filePath("abb4000.tif");
+        writeRaster(file, classified(4000, 4000));
+        return file;
+    }();
+    ImageLayer layer;
+    layer.setFile(path);
+    const mapctl::ImageCells cells(layer);
+    qint64 counted = 0;
+    for (auto _ : state) {
+        const QHash<QRgb, qint64> counts = cells.colourCounts();
+        counted = 0;
+        for (qint64 n : counts)
+            counted += n;
+        benchmark::DoNotOptimize(counted);
+    }
+    state.counters["cells"] = double(counted);
+}
+BENCHMARK(BM_CountClasses)->Unit(benchmark::kMillisecond);
 
 void BM_StressFullRedraw(benchmark::State &state)
 {

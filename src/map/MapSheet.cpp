@@ -151,7 +151,7 @@ MapSheet MapSheet::ofWindow(const TPictView &view)
         // Shown on the legend tab, whether or not that tab is open now.
         if (view.legtxt[i]->isHidden())
             continue;
-        sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text()});
+        sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text(), view.Shape[i]->isStruck()});
     }
     sheet.rasterNote = view.RasterText->text();
 
@@ -315,13 +315,14 @@ void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
     painter.drawText(QRectF(l.legend.left(), l.legend.top(), l.legend.width(), headingHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Legende"));
 
-    // One row: the symbol drawn by `symbol` into the swatch, the label beside it.
-    auto row = [&](qreal x, qreal rowTop, qreal columnWidth, const QString &label, auto symbol) {
+    // One row: the symbol drawn by `symbol` into the swatch, the label beside
+    // it (greyed for a class hidden on the map).
+    auto row = [&](qreal x, qreal rowTop, qreal columnWidth, const QString &label, bool greyed, auto symbol) {
         const QRectF swatch(QPointF(x, rowTop + (kLegendRow - kSwatch.height()) / 2.0), kSwatch);
         symbol(swatch);
         const QRectF text(swatch.right() + mm(2), rowTop, columnWidth - kSwatch.width() - mm(4), kLegendRow);
         painter.setFont(fitted(sheetFont(9), text.width(), label));
-        painter.setPen(Qt::black);
+        painter.setPen(greyed ? QColor(0x80, 0x80, 0x80) : QColor(Qt::black));
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label);
     };
 
@@ -332,9 +333,11 @@ void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
         const qreal top = l.legend.top() + headingHeight + mm(1);
         for (int i = 0; i < legend.size(); ++i) {
             const qreal x = l.legend.left() + (i / rows) * columnWidth;
-            row(x, top + (i % rows) * kLegendRow, columnWidth, legend.at(i).label, [&](const QRectF &swatch) {
+            const LegendEntry &entry = legend.at(i);
+            row(x, top + (i % rows) * kLegendRow, columnWidth, entry.label, entry.hidden, [&](const QRectF &swatch) {
+                Swatch::paintSwatch(painter, swatch, entry.colour, entry.hidden);
                 painter.setPen(QPen(Qt::black, mm(0.2)));
-                painter.setBrush(legend.at(i).colour);
+                painter.setBrush(Qt::NoBrush);
                 painter.drawRect(swatch);
             });
         }
@@ -355,7 +358,7 @@ void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
         for (int i = 0; i < overlays.size(); ++i) {
             const qreal x = l.legend.left() + (i / rows) * columnWidth;
             const qreal rowTop = top + subheadingHeight + (i % rows) * kLegendRow;
-            row(x, rowTop, columnWidth, overlays.at(i).label, [&](const QRectF &swatch) {
+            row(x, rowTop, columnWidth, overlays.at(i).label, false, [&](const QRectF &swatch) {
                 if (const MapLayer *layer = layers ? layers->item(overlays.at(i).layerName) : nullptr)
                     layer->paintSymbol(painter, swatch, kUnitsPerInch / 96.0); // sheet units per logical pixel
             });

@@ -31,6 +31,7 @@ public:
     {
         QColor colour;
         QString label;
+        bool hidden = false; // the class is hidden on the map: struck through, label grey
     };
 
     // An orientation overlay in the legend: its caption and the map layer

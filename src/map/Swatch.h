@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // A legend colour swatch: a rectangle filled with one colour and outlined in
 // black.
 class Swatch : public QWidget
@@ -16,9 +18,18 @@ public:
     quint32 colorValue() const { return m_rgb; }
     QColor color() const;
 
+    // A swatch struck through marks a class hidden on the map.
+    void setStruck(bool struck);
+    bool isStruck() const { return m_struck; }
+
+    // Paints a swatch of `colour` into `area` through `painter`, struck
+    // through or not (the legend tab and the map sheet draw it alike).
+    static void paintSwatch(QPainter &painter, const QRectF &area, const QColor &colour, bool struck);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     quint32 m_rgb = 0xFFFFFF;
+    bool m_struck = false;
 };

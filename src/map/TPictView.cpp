@@ -7,6 +7,7 @@
 #include "FigureText.h"
 #include "Fonts.h"
 #include "LegendFile.h"
+#include "LegendRows.h"
 #include "MapChildWindow.h"
 #include "MapErrors.h"
 #include "MapFactory.h"
@@ -326,6 +327,8 @@ void TPictView::buildLegendPage()
     NorthArrow->setObjectName(QStringLiteral("NorthArrow"));
     // Below the twelfth legend row, which ends at 291.
     NorthArrow->setGeometry(168, 292, 24, 36);
+
+    m_legendRows = new LegendRows(Tab1, Shape, legtxt, Map);
 }
 
 void TPictView::buildOverlayPage()
@@ -516,6 +519,7 @@ void TPictView::LoadFigure(const QString &key)
         Shape[size_t(i)]->show();
         legtxt[size_t(i)]->show();
     }
+    m_legendRows->legendShown(legend.shownCount);
 
     if (!loader.text()) {
         Messages::information(QStringLiteral("Textinformation noch nicht erstellt!"));
@@ -904,6 +908,8 @@ void TPictView::showUnderCursor(const QPointF &pixel)
                     row = i;
             if (row >= 0)
                 text += QLatin1Char('\n') + legtxt[size_t(row)]->text().trimmed();
+            if (m_legendRows->isHidden(row))
+                text += QStringLiteral(" (ausgeblendet)");
         }
     }
     highlightLegendRow(row);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class FigureLoader;
+class LegendRows;
 class MapLayer;
 class OverlayCheckBox;
 class QAction;
@@ -73,6 +74,9 @@ public:
     // highlighted, -1 for none.
     QString cursorText() const { return m_cursorText; }
     int highlightedLegendRow() const { return m_highlightedRow; }
+
+    // The legend rows' statistics, lighting up and hiding of classes.
+    LegendRows *legendRows() const { return m_legendRows; }
 
     // --- components ----------------------------------------------------------
     QToolBar *ToolBar = nullptr;
@@ -193,4 +197,5 @@ private:
     int m_highlightedRow = -1;
 
     FigureLoader *m_loader = nullptr; // reading the figure's files, while it does
+    LegendRows *m_legendRows = nullptr;
 };

@@ -114,12 +114,12 @@ QRect sampleUnderCentres(QImage &picture, int levelWidth, int levelHeight, Colum
 }
 
 // Into a picture, each pixel takes the class colour under its centre.
-QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
+QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over,
+                       const QRgb *palette)
 {
     const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
     const double toLevelX = double(level.width) / data.fileWidth;
     const double toLevelY = double(level.height) / data.fileHeight;
-    const QRgb *palette = data.palette.constData();
     return sampleUnderCentres(
         picture, level.width, level.height,
         [&](int px) { return (view.extent.left + (px + 0.5) * view.scale - gt[0]) / gt[1] * toLevelX; },
@@ -190,7 +190,23 @@ std::optional<LevelInView> levelInView(const RasterData &data, const double gt[6
     return l;
 }
 
-QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over)
+// The part `source` of a true-colour level with the class rules applied, as
+// a picture placed at the part's own position (its offset says where), so
+// that it is drawn like the level itself; the level when there are none.
+QImage recolouredPart(const QImage &level, const QRectF &source, const ClassColours *colours)
+{
+    if (!colours)
+        return level;
+    const QRect part = source.toAlignedRect() & level.rect();
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    const QImage in = level.copy(part);
+    colours->recolour(in, out, out.rect());
+    out.setOffset(part.topLeft());
+    return out;
+}
+
+QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over,
+                   const ClassColours *colours)
 {
     const std::optional<LevelInView> l = levelInView(data, gt, view);
     if (!l)
@@ -206,7 +222,7 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
             [&](int py) { return (view.extent.top - (py + 0.5) * view.scale - gt[3]) / sy; },
             [&](int r) {
                 const auto *src = reinterpret_cast<const QRgb *>(level.rgba.constScanLine(r));
-                return [src](int c) { return src[c]; };
+                return [src, colours](int c) { return colours ? colours->apply(src[c]) : src[c]; };
             },
             over);
     }
@@ -217,25 +233,28 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
                                      picture.rect());
     if (drawn.isEmpty())
         return QRect();
+    const QImage shown = recolouredPart(level.rgba, source, colours);
     QPainter p(&picture);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(l->toDevice);
-    p.drawImage(source.topLeft(), level.rgba, source);
+    p.drawImage(source.topLeft(), shown, source.translated(-shown.offset()));
     return drawn.adjusted(-1, -1, 1, 1) & picture.rect();
 }
 
 // Draws a true-colour image smoothly through `p`, whose coordinates are the
 // view's device pixels (printer, PDF, SVG: the image keeps its own pixels).
-void paintColour(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
+void paintColour(const RasterData &data, const double gt[6], const MapView &view, QPainter &p,
+                 const ClassColours *colours)
 {
     const std::optional<LevelInView> l = levelInView(data, gt, view);
     if (!l)
         return;
     const QRectF source(l->c0, l->r0, l->c1 - l->c0, l->r1 - l->r0);
+    const QImage shown = recolouredPart(l->level->rgba, source, colours);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(l->toDevice, true);
-    p.drawImage(source.topLeft(), l->level->rgba, source);
+    p.drawImage(source.topLeft(), shown, source.translated(-shown.offset()));
     p.restore();
 }
 
@@ -243,7 +262,8 @@ void paintColour(const RasterData &data, const double gt[6], const MapView &view
 // the visible part of the level that has at least one pixel per device pixel,
 // as an indexed image, scaled without smoothing so that no blended colour
 // appears (a PDF or SVG keeps it as one embedded image).
-void paintClassified(const RasterData &data, const double gt[6], const MapView &view, QPainter &p)
+void paintClassified(const RasterData &data, const double gt[6], const MapView &view, QPainter &p,
+                     const QVector<QRgb> &palette)
 {
     const std::optional<LevelInView> l = levelInView(data, gt, view);
     if (!l)
@@ -252,8 +272,8 @@ void paintClassified(const RasterData &data, const double gt[6], const MapView &
     const int c0 = int(l->c0), c1 = int(l->c1), r0 = int(l->r0), r1 = int(l->r1);
     QImage part(c1 - c0, r1 - r0, QImage::Format_Indexed8);
     QVector<QRgb> table(256);
-    for (int i = 0; i < 256 && i < data.palette.size(); ++i)
-        table[i] = qUnpremultiply(data.palette[i]);
+    for (int i = 0; i < 256 && i < palette.size(); ++i)
+        table[i] = qUnpremultiply(palette[i]);
     part.setColorTable(table);
     for (int r = r0; r < r1; ++r)
         std::copy_n(level.indices.data() + std::size_t(r) * std::size_t(level.width) + std::size_t(c0),
@@ -773,7 +793,8 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
 quint64 renders = 0;
 
 // Draws `layer` into `picture` (of the view's size): over what it shows
-// (`over`), or into a transparent one.
+// (`over`, with the image's class rules applied), or plain into a
+// transparent one (the kept picture, recoloured by the map).
 QRect drawInto(const LayerState &layer, const MapView &view, const MapRectangle &placement, QImage &picture,
                bool over)
 {
@@ -783,8 +804,13 @@ QRect drawInto(const LayerState &layer, const MapView &view, const MapRectangle 
     if (layer.raster && !layer.raster->levels.empty()) {
         double gt[6];
         gridOf(*layer.raster, placement, gt);
-        return layer.raster->classified ? renderClassified(*layer.raster, gt, view, picture, over)
-                                        : renderColour(*layer.raster, gt, view, picture, over);
+        const ClassColours *colours = over && !layer.classColours.isPlain() ? &layer.classColours : nullptr;
+        if (!layer.raster->classified)
+            return renderColour(*layer.raster, gt, view, picture, over, colours);
+        if (!colours)
+            return renderClassified(*layer.raster, gt, view, picture, over, layer.raster->palette.constData());
+        const QVector<QRgb> palette = colours->applied(layer.raster->palette);
+        return renderClassified(*layer.raster, gt, view, picture, over, palette.constData());
     }
     if (layer.vector)
         return renderVector(layer, *layer.vector, view, &picture, nullptr);
@@ -867,10 +893,12 @@ void LayerRenderer::paint(const LayerState &layer, const MapView &view, const Ma
     if (layer.raster && !layer.raster->levels.empty()) {
         double gt[6];
         gridOf(*layer.raster, placement, gt);
+        const ClassColours &colours = layer.classColours;
         if (layer.raster->classified)
-            paintClassified(*layer.raster, gt, view, painter);
+            paintClassified(*layer.raster, gt, view, painter,
+                            colours.isPlain() ? layer.raster->palette : colours.applied(layer.raster->palette));
         else
-            paintColour(*layer.raster, gt, view, painter);
+            paintColour(*layer.raster, gt, view, painter, colours.isPlain() ? nullptr : &colours);
     } else if (layer.vector) {
         renderVector(layer, *layer.vector, view, nullptr, &painter);
     }

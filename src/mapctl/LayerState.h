@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassColours.h"
 #include "MapLayer.h"
 #include "MapSymbol.h"
 
@@ -54,6 +55,18 @@ struct LayerState
     PictureKey pictureKey;
     bool pictureValid = false;
     quint64 pictureSerial = 0; // counts the drawings of the picture
+
+    // Image layers: how their classes are shown. The kept picture is drawn
+    // plain; with rules to apply, a recoloured copy of it is what the map
+    // composes, made again when the picture or the rules change.
+    ClassColours classColours;
+    QImage recoloured;
+    quint64 recolouredFrom = 0;    // pictureSerial it was made of
+    quint64 recolouredSerial = 0;  // counts like pictureSerial
+    bool recolouredValid = false;
+
+    // The picture the map composes.
+    const QImage &shownPicture() const { return classColours.isPlain() ? picture : recoloured; }
 };
 
 } // namespace mapctl

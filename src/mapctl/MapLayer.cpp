@@ -182,6 +182,21 @@ void MapLayer::paintSymbol(QPainter &painter, const QRectF &box, qreal devicePix
     mapctl::LayerRenderer::paintSymbol(*d, painter, box, devicePixelsPerLogicalPixel);
 }
 
+void MapLayer::setClassColours(const mapctl::ClassColours &colours)
+{
+    if (d->classColours == colours)
+        return;
+    d->classColours = colours;
+    d->recolouredValid = false;
+    if (d->owner)
+        d->owner->layerChanged(this, false);
+}
+
+const mapctl::ClassColours &MapLayer::classColours() const
+{
+    return d->classColours;
+}
+
 QString MapLayer::errorText() const
 {
     return d->error;

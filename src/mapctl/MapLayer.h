@@ -12,6 +12,7 @@ class QPainter;
 class QRectF;
 
 namespace mapctl {
+class ClassColours;
 struct LayerState;
 }
 
@@ -74,6 +75,13 @@ public:
     // filled and outlined box for polygons. `devicePixelsPerLogicalPixel`
     // sizes it like TMap::renderTo. Nothing for images or unread files.
     void paintSymbol(QPainter &painter, const QRectF &box, qreal devicePixelsPerLogicalPixel) const;
+
+    // Image layers: which classes of the image are hidden and which one is
+    // lit up, by colour (see ClassColours). The map's kept picture of the
+    // image is recoloured, not read again; printing and pictures drawn with
+    // TMap::renderTo show the same. Plain (nothing hidden or lit) at first.
+    void setClassColours(const mapctl::ClassColours &colours);
+    const mapctl::ClassColours &classColours() const;
 
     // Empty when the file was read; otherwise the German error message.
     QString errorText() const;

@@ -400,7 +400,7 @@ QRect blendLayers(QPainter &p, const Marks &marks, std::size_t from, std::size_t
         const mapctl::LayerState &s = const_cast<MapLayer *>(marks[k].layer)->state();
         if (s.pictureBounds.isEmpty())
             continue;
-        p.drawImage(QRectF(s.pictureBounds), s.picture, QRectF(s.pictureBounds));
+        p.drawImage(QRectF(s.pictureBounds), s.shownPicture(), QRectF(s.pictureBounds));
         bounds |= s.pictureBounds;
     }
     return bounds;
@@ -438,6 +438,14 @@ QImage pixelsUnder(QPainter &painter, const QSize &pixels)
     uchar *bits = const_cast<uchar *>(image->constBits()) + qsizetype(onDevice.top()) * image->bytesPerLine()
         + qsizetype(onDevice.left()) * 4;
     return QImage(bits, pixels.width(), pixels.height(), image->bytesPerLine(), image->format());
+}
+
+// Numbers the kept pictures of all layers, recoloured ones too: a frame
+// knows by them which pictures it was composed of.
+quint64 nextPictureSerial()
+{
+    static quint64 drawings = 0;
+    return ++drawings;
 }
 
 } // namespace
@@ -503,6 +511,8 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
                 mapctl::LayerRenderer::renderOver(s, view, placement, onto);
             } else {
                 scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
+                if (!s.classColours.isPlain())
+                    s.classColours.recolour(scratch, scratch, scratchBounds);
                 if (!scratchBounds.isEmpty())
                     painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
             }
@@ -528,10 +538,22 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
                                                                     s.pictureBounds);
                     s.pictureKey = key;
                     s.pictureValid = true;
-                    static quint64 drawings = 0; // unique over all layers
-                    s.pictureSerial = ++drawings;
+                    s.pictureSerial = nextPictureSerial();
                 }
-                mark = Mark{layer, true, s.pictureSerial};
+                quint64 serial = s.pictureSerial;
+                if (!s.classColours.isPlain()) {
+                    // The kept picture recoloured by the image's class rules.
+                    if (!s.recolouredValid || s.recolouredFrom != s.pictureSerial) {
+                        if (s.recoloured.size() != s.picture.size())
+                            s.recoloured = QImage(s.picture.size(), QImage::Format_ARGB32_Premultiplied);
+                        s.classColours.recolour(s.picture, s.recoloured, s.pictureBounds);
+                        s.recolouredFrom = s.pictureSerial;
+                        s.recolouredValid = true;
+                        s.recolouredSerial = nextPictureSerial();
+                    }
+                    serial = s.recolouredSerial;
+                }
+                mark = Mark{layer, true, serial};
             }
             marks.push_back(mark);
             const int k = int(marks.size()) - 1;
