@@ -8,6 +8,7 @@
 //   BM_FigureRedrawAfterToggle/1024 <= 1 ms, /416 <= 0.2 ms
 //   BM_PanFrame/1024, BM_WheelFirstFrame/1024 <= 1 ms
 //   BM_FigureAtRatio size:416/ratio:2 <= 2.5 x size:416/ratio:1
+//   BM_MeasureOverlayFrame/1024 <= 0.1 x BM_FigureFullRedraw size:1024/part:1
 //   the widget's own redraw on a screen of ratio 2 <= 2.5 x on one of ratio 1:
 //     QT_SCALE_FACTOR=2 build/bench/mapctl_bench --benchmark_filter=FullRedraw/size:416/part:1
 //     against the same with QT_SCALE_FACTOR=1
@@ -22,6 +23,7 @@
 #include "ImageLayer.h"
 #include "KeptFrame.h"
 #include "MapFixtures.h"
+#include "MapTrace.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
@@ -373,6 +375,41 @@ void BM_FigureFirstToggleInAView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FigureFirstToggleInAView)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// A measured line following the mouse over a drawn map: the line moved and
+// the part of the widget it covers painted again (the back buffer copied
+// there, the line and its texts drawn over it); no layer is drawn.
+void BM_MeasureOverlayFrame(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    auto map = figureMap(size);
+    MapTrace trace;
+    map->addOverlay(&trace);
+    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
+    map->render(&window);
+    const MapRectangle e = map->Extent();
+    const auto at = [&e](double x, double y) { return QPointF(e.left + e.width * x, e.top - e.height * y); };
+    const std::vector<QPointF> fixed{at(0.2, 0.2), at(0.5, 0.25), at(0.45, 0.5)};
+    OverlayView view;
+    view.extent = e;
+    view.scale = e.width / size;
+    QRectF before;
+    int i = 0;
+    for (auto _ : state) {
+        const double t = (++i % 50) / 50.0;
+        std::vector<QPointF> points = fixed;
+        points.push_back(at(0.3 + 0.3 * t, 0.6 + 0.2 * t));
+        std::vector<MapTrace::Label> labels;
+        for (std::size_t k = 1; k < points.size(); ++k)
+            labels.push_back({(points[k - 1] + points[k]) / 2.0, QStringLiteral("3,42 km"), MapTrace::Label::Side::Above});
+        labels.push_back({points.back(), QStringLiteral("Gesamt: 12,04 km"), MapTrace::Label::Side::Below});
+        trace.set(std::move(points), false, true, std::move(labels));
+        const QRectF now = trace.bounds(view);
+        map->render(&window, QPoint(), QRegion((before | now).toAlignedRect()));
+        before = now;
+    }
+}
+BENCHMARK(BM_MeasureOverlayFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_StressFullRedraw(benchmark::State &state)
 {
