@@ -138,7 +138,7 @@ QPoint TestMeasure::pixelOf(TPictView *view, const QPointF &mapPoint)
 
 void TestMeasure::startTool(TPictView *view)
 {
-    QApplication::setActiveWindow(Morvenland);
+    Morvenland->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Morvenland));
     view->Map->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view->Map));
@@ -222,6 +222,8 @@ void TestMeasure::tool_buttonAndKey()
     QCOMPARE(view->MeasureBtn->actionGroup(), view->ToolGroup);
     QCOMPARE(view->MeasureBtn->shortcut(), QKeySequence(Qt::Key_M));
     startTool(view);
+    if (QTest::currentTestFailed())
+        return;
     // One tool at a time.
     QTest::mouseClick(view->ToolBar->widgetForAction(view->PanBtn), Qt::LeftButton);
     QVERIFY(!view->MeasureBtn->isChecked());
@@ -254,6 +256,8 @@ void TestMeasure::triangle()
     view->Map->setExtent(extent);
     view->Map->redraw();
     startTool(view);
+    if (QTest::currentTestFailed())
+        return;
     const QPoint a = pixelOf(view, kA);
     const QPoint b = pixelOf(view, kB);
     const QPoint c = pixelOf(view, kC);
@@ -311,6 +315,8 @@ void TestMeasure::staysPutWhenZoomedAndPanned()
     view->Map->setExtent(kWide);
     view->Map->redraw();
     startTool(view);
+    if (QTest::currentTestFailed())
+        return;
     for (const QPointF &corner : {kA, kB, kC})
         QTest::mouseClick(view->Map, Qt::LeftButton, {}, pixelOf(view, corner));
     QTest::keyClick(view->Map, Qt::Key_Return, Qt::ShiftModifier);
@@ -340,6 +346,8 @@ void TestMeasure::mouseMoveDrawsTheLineOnly()
     view->Map->setExtent(kWide);
     view->Map->redraw();
     startTool(view);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(view->Map, Qt::LeftButton, {}, pixelOf(view, kA));
     settle();
     DrawCounter draws(view->Map);
@@ -364,6 +372,8 @@ void TestMeasure::drawnSharpAndNotPrinted()
     view->Map->setExtent(kClose);
     view->Map->redraw();
     startTool(view);
+    if (QTest::currentTestFailed())
+        return;
     const QPoint a = pixelOf(view, kA);
     const QPoint b = pixelOf(view, kB);
     QTest::mouseClick(view->Map, Qt::LeftButton, {}, a);
@@ -403,6 +413,8 @@ void TestMeasure::backspaceEscapeAndAnotherTool()
     view->Map->setExtent(kWide);
     view->Map->redraw();
     startTool(view);
+    if (QTest::currentTestFailed())
+        return;
     for (const QPointF &corner : {kA, kB, kC})
         QTest::mouseClick(view->Map, Qt::LeftButton, {}, pixelOf(view, corner));
     const MapRectangle shown = view->Map->Extent();

@@ -171,7 +171,7 @@ TPictView *TestPlaceSearch::openFigure()
 
 void TestPlaceSearch::waitForFocus(QWidget *widget)
 {
-    QApplication::setActiveWindow(Morvenland);
+    Morvenland->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Morvenland));
     widget->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), widget);
@@ -334,6 +334,8 @@ void TestPlaceSearch::search()
     const MapRectangle before = view->Map->Extent();
     QVERIFY2(sameExtent(before, region()), describe(before));
     waitForFocus(view->Map);
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::keyClick(view->Map, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(view->FindBox->isVisible());
@@ -373,6 +375,8 @@ void TestPlaceSearch::search_noMatchSaysSoInPlace()
     startWithFixturePlaces();
     TPictView *view = openFigure();
     waitForFocus(view->Map);
+    if (QTest::currentTestFailed())
+        return;
     const MapRectangle before = view->Map->Extent();
     Morvenland->sharedExtent = MapRectangle{1, 2, 3, 4};
 
@@ -404,6 +408,8 @@ void TestPlaceSearch::search_escapeGivesTheKeyboardBack()
     startWithFixturePlaces();
     TPictView *view = openFigure();
     waitForFocus(view->Map);
+    if (QTest::currentTestFailed())
+        return;
     const MapRectangle before = view->Map->Extent();
     QTest::keyClick(view->Map, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(view->FindBox->edit, QStringLiteral("Brak"));
@@ -428,6 +434,8 @@ void TestPlaceSearch::search_clickOnAnOffer()
     startWithFixturePlaces();
     TPictView *view = openFigure();
     waitForFocus(view->Map);
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClick(view->Map, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(view->FindBox->edit, QStringLiteral("lau"));
     QListWidget *list = view->FindBox->offers;
@@ -447,6 +455,8 @@ void TestPlaceSearch::search_pinUntilTheNextNavigation()
     startWithFixturePlaces();
     TPictView *view = openFigure();
     waitForFocus(view->Map);
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClick(view->Map, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(view->FindBox->edit, QStringLiteral("Brakenfeld"));
     QTest::keyClick(view->FindBox->edit, Qt::Key_Return);
@@ -481,6 +491,8 @@ void TestPlaceSearch::search_toolbarButton()
     QVERIFY(!view->FindBtn->icon().isNull());
     QVERIFY(view->ToolBar->rect().contains(button->geometry()));
     waitForFocus(view->Map);
+    if (QTest::currentTestFailed())
+        return;
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(view->FindBox->isVisible());
     QCOMPARE(QApplication::focusWidget(), view->FindBox->edit);
