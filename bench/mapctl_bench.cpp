@@ -13,6 +13,7 @@
 //   BM_CountClasses (a 4000 x 4000 classified figure) <= 30 ms
 //     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1\b' \
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   BM_MeasureOverlayFrame/1024 <= 0.1 x BM_FigureFullRedraw size:1024/part:1
 //   the widget's own redraw on a screen of ratio 2 <= 2.5 x on one of ratio 1:
 //     QT_SCALE_FACTOR=2 build/bench/mapctl_bench --benchmark_filter=FullRedraw/size:416/part:1
 //     against the same with QT_SCALE_FACTOR=1
@@ -29,6 +30,7 @@
 #include "ImageLayer.h"
 #include "KeptFrame.h"
 #include "MapFixtures.h"
+#include "MapTrace.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
@@ -487,6 +489,40 @@ void BM_CountClasses(benchmark::State &state)
     state.counters["cells"] = double(counted);
 }
 BENCHMARK(BM_CountClasses)->Unit(benchmark::kMillisecond);
+// A measured line following the mouse over a drawn map: the line moved and
+// the part of the widget it covers painted again (the back buffer copied
+// there, the line and its texts drawn over it); no layer is drawn.
+void BM_MeasureOverlayFrame(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    auto map = figureMap(size);
+    MapTrace trace;
+    map->addOverlay(&trace);
+    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
+    map->render(&window);
+    const MapRectangle e = map->Extent();
+    const auto at = [&e](double x, double y) { return QPointF(e.left + e.width * x, e.top - e.height * y); };
+    const std::vector<QPointF> fixed{at(0.2, 0.2), at(0.5, 0.25), at(0.45, 0.5)};
+    OverlayView view;
+    view.extent = e;
+    view.scale = e.width / size;
+    QRectF before;
+    int i = 0;
+    for (auto _ : state) {
+        const double t = (++i % 50) / 50.0;
+        std::vector<QPointF> points = fixed;
+        points.push_back(at(0.3 + 0.3 * t, 0.6 + 0.2 * t));
+        std::vector<MapTrace::Label> labels;
+        for (std::size_t k = 1; k < points.size(); ++k)
+            labels.push_back({(points[k - 1] + points[k]) / 2.0, QStringLiteral("3,42 km"), MapTrace::Label::Side::Above});
+        labels.push_back({points.back(), QStringLiteral("Gesamt: 12,04 km"), MapTrace::Label::Side::Below});
+        trace.set(std::move(points), false, true, std::move(labels));
+        const QRectF now = trace.bounds(view);
+        map->render(&window, QPoint(), QRegion((before | now).toAlignedRect()));
+        before = now;
+    }
+}
+BENCHMARK(BM_MeasureOverlayFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 void BM_StressFullRedraw(benchmark::State &state)
 {

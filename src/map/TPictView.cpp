@@ -17,11 +17,13 @@
 #include "MapSheet.h"
 #include "MapSheetDialog.h"
 #include "MapPoint.h"
+#include "MeasureTool.h"
 #include "Messages.h"
 #include "NorthArrowGlyph.h"
 #include "OverlayCheckBox.h"
 #include "OverlayLayers.h"
 #include "OverlayTable.h"
+#include "PlaceSearch.h"
 #include "ScaleText.h"
 #include "Swatch.h"
 #include "TMap.h"
@@ -80,7 +82,9 @@ const ToolRow kToolRows[] = {
     {"ZoomInBtn", 3, "Vergrößern: klicken oder Rechteck aufziehen", true},
     {"ZoomOutBtn", 4, "Verkleinern: auf die Karte klicken", true},
     {"PanBtn", 1, "Verschieben: Karte ziehen", true},
+    {"MeasureBtn", 9, "Strecke und Fläche messen", true},
     {"fExt", 5, "Ganzes Gebiet zeigen", false},
+    {"FindBtn", 8, "Ort suchen", false},
     {"ToolButton6", -1, nullptr, false},
     {"putBtn", 6, "Orientierungsebenen merken", false},
     {"getBtn", 7, "Gemerkte Orientierungsebenen übernehmen", false},
@@ -176,6 +180,17 @@ void TPictView::buildForm()
     Map->setContextMenuPolicy(Qt::ActionsContextMenu);
     Map->addAction(MapExport);
 
+    // Place search and measuring, over the map. The measuring tool sees the
+    // map's keys before the window's navigation keys do.
+    FindBox = new PlaceSearch(Map);
+    connect(FindBtn, &QAction::triggered, FindBox, &PlaceSearch::open);
+    connect(FindBox, &PlaceSearch::placeChosen, this, [this](const PlaceIndex::Place &place) {
+        Map->finishZoom();
+        Map->setExtent(PlaceIndex::section(place, regionExtent(), QSizeF(Map->size())));
+        showAndReport();
+    });
+    Measure = new MeasureTool(Map, MeasureBtn, this);
+
     titel = new QTextEdit(this);
     titel->setObjectName(QStringLiteral("titel"));
     titel->setGeometry(424, 3, 206, 84);
@@ -258,7 +273,9 @@ void TPictView::buildToolBar()
     ZoomInBtn = ToolBar->findChild<QAction *>(QStringLiteral("ZoomInBtn"));
     ZoomOutBtn = ToolBar->findChild<QAction *>(QStringLiteral("ZoomOutBtn"));
     PanBtn = ToolBar->findChild<QAction *>(QStringLiteral("PanBtn"));
+    MeasureBtn = ToolBar->findChild<QAction *>(QStringLiteral("MeasureBtn"));
     fExt = ToolBar->findChild<QAction *>(QStringLiteral("fExt"));
+    FindBtn = ToolBar->findChild<QAction *>(QStringLiteral("FindBtn"));
     ToolButton6 = ToolBar->findChild<QAction *>(QStringLiteral("ToolButton6"));
     putBtn = ToolBar->findChild<QAction *>(QStringLiteral("putBtn"));
     getBtn = ToolBar->findChild<QAction *>(QStringLiteral("getBtn"));
@@ -267,12 +284,17 @@ void TPictView::buildToolBar()
     // region; the other tools work with the mouse on the map.
     PrintBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     fExt->setShortcut(QKeySequence(Qt::Key_Home));
-    for (QAction *action : {PrintBtn, fExt}) {
+    FindBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    for (QAction *action : {PrintBtn, fExt, FindBtn}) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setToolTip(action->toolTip() + QStringLiteral(" (")
                            + action->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
         addAction(action);
     }
+    // The measuring tool's key; its tooltip stays as it is.
+    MeasureBtn->setShortcut(QKeySequence(Qt::Key_M));
+    MeasureBtn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(MeasureBtn);
 
     // The map sheet export, from the map's context menu or with Ctrl+E.
     MapExport = new QAction(QStringLiteral("Karte exportieren..."), this);
@@ -667,6 +689,8 @@ MapRectangle TPictView::regionExtent() const
 
 void TPictView::reportExtent()
 {
+    // A place found stays marked until the next navigation.
+    FindBox->hidePin();
     const MapRectangle shown = Map->Extent();
     if (!m_steppingHistory)
         m_history.record(shown);
@@ -943,6 +967,16 @@ void TPictView::highlightLegendRow(int row)
     mark(row, true);
 }
 
+// The designed 180 pixels hold the designed buttons; each one added since
+// lengthens the toolbar by its size.
+int TPictView::toolBarLength() const
+{
+    int length = 3;
+    for (QAction *action : ToolBar->actions())
+        length += action->isSeparator() ? 8 : 23;
+    return length;
+}
+
 void TPictView::FormResize()
 {
     const Qt::WindowStates state = m_subWindow ? m_subWindow->windowState() : windowState();
@@ -951,14 +985,14 @@ void TPictView::FormResize()
     const int h = height();
     if (state & Qt::WindowMaximized) {
         ToolBar->setOrientation(Qt::Vertical);
-        ToolBar->setGeometry(10, ToolBar->y(), 24, 180);
+        ToolBar->setGeometry(10, ToolBar->y(), 24, toolBarLength());
         const int side = h - 6;
         Map->setGeometry(ToolBar->width() + 20, 3, side, side);
         titel->move(Map->width() + Map->x() + 5, titel->y());
         TabPages->setGeometry(titel->x(), TabPages->y(), TabPages->width(), h - TabPages->y() - 3);
     } else {
         ToolBar->setOrientation(Qt::Horizontal);
-        ToolBar->setGeometry(5, ToolBar->y(), 180, 24);
+        ToolBar->setGeometry(5, ToolBar->y(), toolBarLength(), 24);
         const int side = h - 36;
         Map->setGeometry(0, 34, side, side);
         titel->move(Map->width() + 6, titel->y());

@@ -13,7 +13,9 @@
 class FigureLoader;
 class LegendRows;
 class MapLayer;
+class MeasureTool;
 class OverlayCheckBox;
+class PlaceSearch;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -85,12 +87,16 @@ public:
     QAction *ZoomInBtn = nullptr;
     QAction *ZoomOutBtn = nullptr;
     QAction *PanBtn = nullptr;
+    QAction *MeasureBtn = nullptr; // measuring tool (M)
     QAction *fExt = nullptr;
+    QAction *FindBtn = nullptr;    // "Ort suchen" (Ctrl+F)
     QAction *ToolButton6 = nullptr;
     QAction *putBtn = nullptr;
     QAction *getBtn = nullptr;
     QAction *MapExport = nullptr; // "Karte exportieren..." (map's context menu, Ctrl+E)
-    QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn
+    QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn, MeasureBtn
+    PlaceSearch *FindBox = nullptr;    // the search field over the map
+    MeasureTool *Measure = nullptr;    // what MeasureBtn does on the map
 
     TMap *Map = nullptr;
     QTextEdit *titel = nullptr;
@@ -177,6 +183,7 @@ private:
     OverlayCheckBox *switchByName(const char *name) const;
     MapRectangle regionExtent() const;
     void reportExtent();
+    int toolBarLength() const;
     // Draws the map and reports its extent after a change made here.
     void showAndReport();
     bool mapKeyPress(QKeyEvent *event);

@@ -51,6 +51,20 @@ const char *const kPictures[ToolIcons::kCount] = {
       <path d="M1.5 10 V14.5 H14.5 V10" fill="none" stroke="#303840" stroke-width="1.4"/>
       <path d="M8 10.5 V1.5 M4.5 5 L8 1.2 L11.5 5" fill="none" stroke="#b35900" stroke-width="2"
             stroke-linecap="round" stroke-linejoin="round"/></svg>)",
+    // 8 find a place: a pin under a magnifier
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">
+      <path d="M5 13 L2.2 8.2 A3.2 3.2 0 1 1 7.8 8.2 Z" fill="#d71e1e" stroke="#6e0000" stroke-width="0.8"/>
+      <circle cx="5" cy="6.6" r="1.1" fill="#ffffff"/>
+      <circle cx="10.5" cy="9.5" r="3.2" fill="#e8f2ff" fill-opacity="0.7" stroke="#303840" stroke-width="1.4"/>
+      <path d="M12.8 11.8 L15 14.5" stroke="#303840" stroke-width="2" stroke-linecap="round"/></svg>)",
+    // 9 measure: a ruler with a measured line above it
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">
+      <rect x="1" y="9" width="14" height="5" fill="#f3d675" stroke="#5a4a10"/>
+      <path d="M3.5 9 V11 M6 9 V12 M8.5 9 V11 M11 9 V12 M13.5 9 V11" stroke="#5a4a10" stroke-width="0.8"/>
+      <path d="M2 6 L8 2.5 L14 5" fill="none" stroke="#aa1414" stroke-width="1.5" stroke-linejoin="round"/>
+      <circle cx="2" cy="6" r="1.2" fill="#ffffff" stroke="#aa1414"/>
+      <circle cx="8" cy="2.5" r="1.2" fill="#ffffff" stroke="#aa1414"/>
+      <circle cx="14" cy="5" r="1.2" fill="#ffffff" stroke="#aa1414"/></svg>)",
 };
 
 QPixmap render(QSvgRenderer &renderer, int size)

@@ -7,9 +7,10 @@
 //   1 pan                             5 whole region
 //   2 print                           6 save overlay switches
 //   3 zoom in                         7 apply saved overlay switches
+//   8 find a place                    9 measure
 namespace ToolIcons {
 
-constexpr int kCount = 8;
+constexpr int kCount = 10;
 QIcon icon(int index);
 
 } // namespace ToolIcons

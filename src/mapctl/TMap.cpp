@@ -4,6 +4,7 @@
 #include "KeptFrame.h"
 #include "LayerState.h"
 #include "MapLayer.h"
+#include "MapOverlay.h"
 #include "MapView.h"
 #include "RasterData.h"
 
@@ -88,6 +89,8 @@ struct TMapPrivate
     bool wheelZoom = false;
     bool previewing = false; // the back buffer is shown scaled until the zoom settles
     QTimer settle;
+
+    std::vector<MapOverlay *> overlays; // drawn over the back buffer, in this order
 };
 
 } // namespace mapctl
@@ -159,6 +162,8 @@ TMap::~TMap()
 {
     if (d->dragLoop)
         d->dragLoop->quit();
+    for (MapOverlay *overlay : d->overlays)
+        overlay->m_map = nullptr;
 }
 
 // ---------------------------------------------------------------- extent
@@ -764,6 +769,7 @@ void TMap::paintEvent(QPaintEvent *)
     QPainter p(this);
     if (d->drag == TMapPrivate::Drag::Pan) {
         mapctl::KeptFrame::paintMoved(p, d->back, d->dragCurrent - d->dragStart, QSizeF(size()));
+        paintOverlays(p, d->dragCurrent - d->dragStart);
         return;
     }
     if (d->previewing && !d->back.isNull()) {
@@ -773,9 +779,11 @@ void TMap::paintEvent(QPaintEvent *)
         const double s = e.width / viewSize(this).width();
         const QRectF where((b.left - e.left) / s, (e.top - b.top) / s, b.width / s, b.height / s);
         mapctl::KeptFrame::paintScaled(p, d->back, where, QSizeF(size()));
+        paintOverlays(p, QPointF());
         return;
     }
     p.drawImage(QPointF(0, 0), d->back);
+    paintOverlays(p, QPointF());
     if (d->drag == TMapPrivate::Drag::Rectangle) {
         const QRectF band = QRectF(d->dragStart, d->dragCurrent).normalized();
         p.setPen(QPen(Qt::white, 1));
@@ -789,6 +797,65 @@ void TMap::paintEvent(QPaintEvent *)
         p.setPen(QPen(palette().color(QPalette::Highlight), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+// ---------------------------------------------------------------- overlays
+
+namespace {
+
+OverlayView overlayView(const TMap *map, const MapRectangle &extent, const QPointF &shift)
+{
+    OverlayView view;
+    view.extent = extent;
+    view.scale = extent.width / std::max(1, map->width());
+    view.shift = shift;
+    return view;
+}
+
+} // namespace
+
+void TMap::addOverlay(MapOverlay *overlay)
+{
+    if (!overlay || overlay->m_map == this)
+        return;
+    if (overlay->m_map)
+        overlay->m_map->removeOverlay(overlay);
+    overlay->m_map = this;
+    overlay->m_painted = QRectF();
+    d->overlays.push_back(overlay);
+    overlayChanged(overlay);
+}
+
+void TMap::removeOverlay(MapOverlay *overlay)
+{
+    const auto it = std::find(d->overlays.begin(), d->overlays.end(), overlay);
+    if (it == d->overlays.end())
+        return;
+    d->overlays.erase(it);
+    overlay->m_map = nullptr;
+    if (!overlay->m_painted.isEmpty())
+        update(overlay->m_painted.intersected(QRectF(rect())).toAlignedRect());
+}
+
+void TMap::overlayChanged(MapOverlay *overlay)
+{
+    // Only where it was and where it goes: the back buffer is copied there
+    // again and the overlays drawn over it.
+    const QRectF now = overlay->bounds(overlayView(this, Extent(), QPointF()));
+    const QRectF area = (overlay->m_painted | now).intersected(QRectF(rect()));
+    if (!area.isEmpty())
+        update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void TMap::paintOverlays(QPainter &painter, const QPointF &shift)
+{
+    if (d->overlays.empty())
+        return;
+    const OverlayView view = overlayView(this, Extent(), shift);
+    for (MapOverlay *overlay : d->overlays) {
+        overlay->paint(painter, view);
+        overlay->m_painted = overlay->bounds(view);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class MapOverlay;
 class QPainter;
 #include <memory>
 
@@ -121,6 +122,13 @@ public:
     // widget's own picture is left alone.
     void renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsPerLogicalPixel);
 
+    // Drawn over the map at every paint, after those added before, in
+    // logical pixels and without drawing the layers again (see MapOverlay);
+    // not part of picture() nor of renderTo. The map does not own it; an
+    // overlay moves from another map to this one.
+    void addOverlay(MapOverlay *overlay);
+    void removeOverlay(MapOverlay *overlay);
+
 signals:
     void OnBeforeLayerDraw(QObject *sender, qint16 index, qintptr hDC);
     void OnAfterLayerDraw(QObject *sender, qint16 index, qintptr hDC);
@@ -145,6 +153,9 @@ protected:
 
 private:
     friend class MapLayers;
+    friend class MapOverlay;
+    void overlayChanged(MapOverlay *overlay);
+    void paintOverlays(QPainter &painter, const QPointF &shift);
     void layersChanged();
     void layerFileRead(MapLayer *layer);
     // Draws every layer through `painter` (coordinates: the view's device

@@ -14,6 +14,7 @@
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
+#include <QHelpLink>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QtTest>
@@ -80,6 +81,25 @@ private slots:
         QTRY_VERIFY(help.engine()->indexModel()->rowCount() > 0);
         QVERIFY(!help.windowFlags().testFlag(Qt::SubWindow));
         QVERIFY(help.isWindow());
+    }
+
+    // The figure window's page tells how to find a place and how to measure,
+    // and the index leads there.
+    void figurePageDescribesSearchAndMeasuring()
+    {
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        QVERIFY(help.isUsable());
+        help.showContext(5);
+        const QString page = QString::fromUtf8(help.engine()->fileData(help.currentPage()));
+        for (const char *text : {"Ort suchen und messen", "Strg+F", "Kein Ort gefunden", "„ae“",
+                                 "Strecke und Fläche messen", "Doppelklick", "Umschalt+Eingabe", "Gauß-Krüger",
+                                 "nicht gedruckt"})
+            QVERIFY2(page.contains(QString::fromUtf8(text)), text);
+        for (const char *keyword : {"Ort suchen", "Messen"}) {
+            const QList<QHelpLink> links = help.engine()->documentsForKeyword(QString::fromUtf8(keyword));
+            QCOMPARE(links.size(), 1);
+            QCOMPARE(links.first().url.fileName(), QStringLiteral("kartenfenster.html"));
+        }
     }
 
     // The search page speaks German, as the rest of the window.

@@ -5,6 +5,7 @@
 #include "WorkingDir.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -124,6 +125,52 @@ bool writePoints(const QString &base, const QString &field, const QList<QPointF>
     return true;
 }
 
+namespace {
+
+bool writeNamed(const QString &base, OGRwkbGeometryType type, const QString &field, const QStringList &names,
+                const std::function<std::unique_ptr<OGRGeometry>(int)> &geometry, int count)
+{
+    Shapefile shp(base, type);
+    if (!shp.ok())
+        return false;
+    OGRFieldDefn definition(field.toLatin1().constData(), OFTString);
+    definition.SetWidth(40);
+    if (shp.layer->CreateField(&definition) != OGRERR_NONE)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        OGRFeature *feature = OGRFeature::CreateFeature(shp.layer->GetLayerDefn());
+        feature->SetField(field.toLatin1().constData(), names.value(i).toUtf8().constData());
+        const std::unique_ptr<OGRGeometry> g = geometry(i);
+        feature->SetGeometry(g.get());
+        const bool ok = shp.layer->CreateFeature(feature) == OGRERR_NONE;
+        OGRFeature::DestroyFeature(feature);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeNamedPoints(const QString &base, const QString &field, const QList<QPointF> &points,
+                      const QStringList &names)
+{
+    return writeNamed(base, wkbPoint, field, names, [&](int i) {
+        return std::make_unique<OGRPoint>(points.at(i).x(), points.at(i).y());
+    }, int(points.size()));
+}
+
+bool writeNamedLines(const QString &base, const QString &field, const QList<QList<QPointF>> &lines,
+                     const QStringList &names)
+{
+    return writeNamed(base, wkbLineString, field, names, [&](int i) {
+        auto line = std::make_unique<OGRLineString>();
+        for (const QPointF &p : lines.at(i))
+            line->addPoint(p.x(), p.y());
+        return std::unique_ptr<OGRGeometry>(std::move(line));
+    }, int(lines.size()));
+}
+
 bool writeExtentTemplate(const QString &base)
 {
     const MapRectangle r = region();
@@ -214,6 +261,24 @@ Session::~Session()
 QString Session::workingDir() const
 {
     return WorkingDir::path();
+}
+
+void Session::writeBaseLayer(const QString &name, const std::function<bool(const QString &base)> &write)
+{
+    const QString shapes = program.path() + QStringLiteral("data/shapes/");
+    static const QHash<QString, QStringList> stored{
+        {QStringLiteral("ort2"), {QStringLiteral("adf.xdh"), QStringLiteral("dhp.krt"), QStringLiteral("fgj.iza")}},
+        {QStringLiteral("str"), {QStringLiteral("okn.hjk"), QStringLiteral("zza.gdh"), QStringLiteral("trv.zgh")}},
+        {QStringLiteral("gew"), {QStringLiteral("gra.iqw"), QStringLiteral("hgs.svr"), QStringLiteral("hut.jai")}},
+    };
+    if (!stored.contains(name)) {
+        if (!write(shapes + name))
+            qWarning("cannot write %s", qPrintable(name));
+        return;
+    }
+    const QString scratch = base.path() + QStringLiteral("/scratch/");
+    if (!write(scratch + name) || !copyShapefile(scratch + name, shapes, stored.value(name)))
+        qWarning("cannot write %s", qPrintable(name));
 }
 
 void Session::startMainWindow()

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class TMorvenland;
@@ -51,6 +52,12 @@ bool writePolygons(const QString &base, const QList<MapRectangle> &rects);
 bool writeLines(const QString &base, const QList<QList<QPointF>> &lines);
 bool writePoints(const QString &base, const QString &field, const QList<QPointF> &points,
                  const QStringList &labels);
+// Points or lines with a name each in `field` (written as UTF-8, which GDAL
+// stores in the file's declared encoding).
+bool writeNamedPoints(const QString &base, const QString &field, const QList<QPointF> &points,
+                      const QStringList &names);
+bool writeNamedLines(const QString &base, const QString &field, const QList<QList<QPointF>> &lines,
+                     const QStringList &names);
 // A polyline shapefile with one record of one part with five points: the
 // extent rectangle template.
 bool writeExtentTemplate(const QString &base);
@@ -74,6 +81,11 @@ public:
     void writeFigure(const QString &key, bool image, const QByteArray &legend, const QByteArray &text);
     // A figure with an image, a five-entry legend and a full text file.
     void writeStandardFigure(const QString &key);
+
+    // Rewrites the base layer `name` (before the main window starts): `write`
+    // writes a shapefile at the path it is given; the layers that start-up
+    // copies into the working directory are stored under their stored names.
+    void writeBaseLayer(const QString &name, const std::function<bool(const QString &base)> &write);
 
     void startMainWindow();
     TMorvenland *mainWindow() const { return m_main.get(); }

@@ -221,6 +221,10 @@ Tx_View *TestMapWindows::openOverview()
 
 // ----------------------------------------------------------------- layout
 
+// The designed toolbar of 180 pixels and the two buttons added to it (the
+// measuring tool and the place search), 23 pixels each.
+constexpr int kToolBarLength = 180 + 2 * 23;
+
 void TestMapWindows::layout_designSize()
 {
     TPictView *view = openFigure();
@@ -228,7 +232,7 @@ void TestMapWindows::layout_designSize()
     QCOMPARE(view->Map->geometry(), QRect(0, 34, 416, 416));
     QCOMPARE(view->titel->geometry(), QRect(422, 3, 206, 84));
     QCOMPARE(view->TabPages->geometry(), QRect(422, 91, 208, 359));
-    QCOMPARE(view->ToolBar->geometry(), QRect(5, 4, 180, 24));
+    QCOMPARE(view->ToolBar->geometry(), QRect(5, 4, kToolBarLength, 24));
     QCOMPARE(view->ToolBar->orientation(), Qt::Horizontal);
 }
 
@@ -244,7 +248,7 @@ void TestMapWindows::layout_maximisedAndRestored()
     QCOMPARE(view->Map->geometry(), QRect(44, 3, 694, 694));
     QCOMPARE(view->titel->geometry(), QRect(743, 3, 206, 84));
     QCOMPARE(view->TabPages->geometry(), QRect(743, 91, 208, 606));
-    QCOMPARE(view->ToolBar->geometry(), QRect(10, 4, 24, 180));
+    QCOMPARE(view->ToolBar->geometry(), QRect(10, 4, 24, kToolBarLength));
     QCOMPARE(view->ToolBar->orientation(), Qt::Vertical);
     // Every button shows in the one column.
     for (QAction *action : view->ToolBar->actions()) {
@@ -258,7 +262,7 @@ void TestMapWindows::layout_maximisedAndRestored()
     QCOMPARE(view->Map->geometry(), QRect(0, 34, h - 36, h - 36));
     QCOMPARE(view->titel->x(), h - 36 + 6);
     QCOMPARE(view->TabPages->geometry(), QRect(h - 36 + 6, 91, 208, h - 93));
-    QCOMPARE(view->ToolBar->geometry(), QRect(5, 4, 180, 24));
+    QCOMPARE(view->ToolBar->geometry(), QRect(5, 4, kToolBarLength, 24));
 }
 
 void TestMapWindows::layout_minimisedChangesNothing()

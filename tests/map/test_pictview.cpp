@@ -753,8 +753,8 @@ void TestPictView::overlays_missingFileReportedOnce()
 void TestPictView::tools_toolbarAsDesigned()
 {
     TPictView *view = openFigure(QStringLiteral("999"));
-    const QStringList expected{"PrintBtn", "ToolButton5", "ZoomInBtn", "ZoomOutBtn", "PanBtn",
-                               "fExt",     "ToolButton6", "putBtn",    "getBtn"};
+    const QStringList expected{"PrintBtn", "ToolButton5", "ZoomInBtn", "ZoomOutBtn", "PanBtn", "MeasureBtn",
+                               "fExt",     "FindBtn",     "ToolButton6", "putBtn",  "getBtn"};
     QStringList names;
     for (QAction *action : view->ToolBar->actions())
         names << action->objectName();
