@@ -1,5 +1,6 @@
 #include "MapSheet.h"
 
+#include "FigureComparer.h"
 #include "Fonts.h"
 #include "NorthArrowGlyph.h"
 #include "ScaleText.h"
@@ -73,6 +74,12 @@ QString oneLine(const QString &text)
     return text.simplified();
 }
 
+// "Verglichen mit ..." under the caption of a comparison's sheet.
+QString comparedLine(const QString &caption)
+{
+    return QStringLiteral("Verglichen mit ") + caption;
+}
+
 } // namespace
 
 struct MapSheet::Layout
@@ -107,6 +114,12 @@ MapSheet MapSheet::ofWindow(const TPictView &view)
             continue;
         sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text()});
     }
+    if (view.Comparer && view.Comparer->comparison().active()) {
+        const FigureComparison::Figure &compared = view.Comparer->comparison().compared();
+        sheet.comparedCaption = compared.caption;
+        for (const FigureComparison::LegendRow &row : compared.legend)
+            sheet.comparedLegend.append({row.colour, row.label});
+    }
     sheet.rasterNote = view.RasterText->text();
     for (const QPlainTextEdit *memo : {view.Memo2, view.Memo3}) {
         const QString note = oneLine(memo->toPlainText());
@@ -126,14 +139,20 @@ MapSheet::Layout MapSheet::layout() const
     qreal headerHeight = 0.0;
     if (!caption.isEmpty())
         headerHeight += wrappedHeight(sheetFont(10), width, caption) + mm(1);
+    if (!comparedCaption.isEmpty())
+        headerHeight += wrappedHeight(sheetFont(10), width, comparedLine(comparedCaption)) + mm(1);
     for (const QString &line : title)
         headerHeight += wrappedHeight(sheetFont(14, true), width, line);
     l.header = QRectF(l.content.topLeft(), QSizeF(width, headerHeight));
 
-    l.legendColumns = legend.size() > kLegendRowsPerColumn ? 2 : 1;
+    l.legendColumns = std::max(legend.size(), comparedLegend.size()) > kLegendRowsPerColumn ? 2 : 1;
     const int rows = int((legend.size() + l.legendColumns - 1) / l.legendColumns);
     const qreal legendWidth = width * 0.62;
-    const qreal legendHeight = QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1) + rows * kLegendRow;
+    qreal legendHeight = QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1) + rows * kLegendRow;
+    if (!comparedCaption.isEmpty()) {
+        const int comparedRows = int((comparedLegend.size() + l.legendColumns - 1) / l.legendColumns);
+        legendHeight += mm(2) + QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1) + comparedRows * kLegendRow;
+    }
 
     const qreal notesWidth = width - legendWidth - mm(4);
     qreal notesHeight = kArrow.height() + mm(2);
@@ -187,6 +206,15 @@ void MapSheet::paint(QPainter &painter) const
         painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, caption);
         y += h + mm(1);
     }
+    if (!comparedCaption.isEmpty()) {
+        const QFont font = sheetFont(10);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QString line = comparedLine(comparedCaption);
+        const qreal h = wrappedHeight(font, l.header.width(), line);
+        painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, line);
+        y += h + mm(1);
+    }
     {
         const QFont font = sheetFont(14, true);
         painter.setFont(font);
@@ -209,17 +237,24 @@ void MapSheet::paint(QPainter &painter) const
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(l.map);
 
-    // Legend: every entry of the figure, in columns of six.
-    {
+    // Legend: every entry of the figure, in columns of six; a compared
+    // figure's legend below, each under its figure's caption.
+    const bool comparing = !comparedCaption.isEmpty();
+    qreal legendTop = l.legend.top();
+    for (int part = 0; part < (comparing ? 2 : 1); ++part) {
+        const QList<LegendEntry> &legend = part == 0 ? this->legend : comparedLegend;
+        const QString title = !comparing ? QStringLiteral("Legende")
+                                         : QStringLiteral("Legende ") + (part == 0 ? caption : comparedCaption);
         const QFont heading = sheetFont(11, true);
-        painter.setFont(heading);
+        painter.setFont(fitted(heading, l.legend.width(), title));
         painter.setPen(Qt::black);
         const qreal headingHeight = QFontMetricsF(heading).lineSpacing();
-        painter.drawText(QRectF(l.legend.left(), l.legend.top(), l.legend.width(), headingHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Legende"));
+        painter.drawText(QRectF(l.legend.left(), legendTop, l.legend.width(), headingHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, title);
         const qreal columnWidth = l.legend.width() / l.legendColumns;
         const int rows = int((legend.size() + l.legendColumns - 1) / l.legendColumns);
-        const qreal top = l.legend.top() + headingHeight + mm(1);
+        const qreal top = legendTop + headingHeight + mm(1);
+        legendTop = top + rows * kLegendRow + mm(2);
         for (int i = 0; i < legend.size(); ++i) {
             const int column = rows > 0 ? i / rows : 0;
             const int row = rows > 0 ? i % rows : 0;

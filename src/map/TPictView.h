@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class FigureComparer;
 class MapLayer;
 class OverlayCheckBox;
 class QAction;
@@ -51,6 +52,8 @@ public:
 
     // Loads the figure's image, legend and text files (called once per window).
     void LoadFigure(const QString &key);
+    // The key LoadFigure was given, empty before.
+    QString figureKey() const { return m_key; }
 
     // The sub-window that holds this form, or nullptr when shown on its own.
     QMdiSubWindow *subWindow() const;
@@ -80,6 +83,7 @@ public:
     QAction *putBtn = nullptr;
     QAction *getBtn = nullptr;
     QAction *MapExport = nullptr; // "Karte exportieren..." (map's context menu, Ctrl+E)
+    FigureComparer *Comparer = nullptr; // "Vergleichen mit...", "Vergleich beenden"
     QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn
 
     TMap *Map = nullptr;
@@ -186,4 +190,5 @@ private:
 
     QString m_cursorText;
     int m_highlightedRow = -1;
+    QString m_key;
 };
