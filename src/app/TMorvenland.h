@@ -70,6 +70,7 @@ public:
     // Workspace's.
     QMenu *Fenster = nullptr;
     QAction *F_anordnen = nullptr;
+    QAction *F_nebeneinander = nullptr; // "Karten nebeneinander"
     QMenu *Hilfe1 = nullptr;
     QAction *HilfeThemen1 = nullptr;
     QAction *AktivesFenster1 = nullptr;
@@ -86,6 +87,7 @@ public slots:
     void Buchinhalt1Click() override;
     void K_anordnenClick();
     void F_anordnenClick();
+    void F_nebeneinanderClick();
     void syncClick();
     void oViewClick();
     void HilfeThemen1Click();
