@@ -3,12 +3,16 @@
 //   build/bench/map_open                     all figures
 //   build/bench/map_open --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //
+// BM_StartComparison <= 1.5 x BM_OpenFigure (comparing with a second window
+// against opening that figure alone).
+//
 // Uses the build's sample data set (bin/data) when it is there, else writes a
 // small data set of its own: a 750 x 600 classified figure under the seven
 // overlays. Caches are warm: the figure is opened once before timing.
 
 #include "BenchFigure.h"
 #include "DataCache.h"
+#include "FigureComparer.h"
 #include "MapLayers.h"
 #include "TMap.h"
 #include "TMorvenland.h"
@@ -70,6 +74,29 @@ void BM_OpenFigure(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenFigure)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Starting a comparison with a second open window of the figure: the
+// window's map shows both figures, first paint included. Against
+// BM_OpenFigure: at most 1.5 times opening the compared figure alone.
+void BM_StartComparison(benchmark::State &state)
+{
+    closeAll();
+    TPictView *view = openAndPaint();
+    TPictView *other = openAndPaint();
+    view->Comparer->compareWith(other); // warm the caches
+    view->Comparer->end();
+    view->subWindow()->repaint();
+    for (auto _ : state) {
+        view->Comparer->compareWith(other);
+        view->subWindow()->repaint();
+        state.PauseTiming();
+        view->Comparer->end();
+        view->subWindow()->repaint();
+        state.ResumeTiming();
+    }
+    closeAll();
+}
+BENCHMARK(BM_StartComparison)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Twenty windows of one figure: memory of the first and of each further one.
 void BM_TwentyWindowsMemory(benchmark::State &state)

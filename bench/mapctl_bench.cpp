@@ -14,6 +14,9 @@
 //     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1\b' \
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   BM_MeasureOverlayFrame/1024 <= 0.1 x BM_FigureFullRedraw size:1024/part:1
+//   BM_DividerMove/1024 <= 0.25 x BM_FigureFullRedraw size:1024/part:1, and
+//     BM_DividerMove/2880 <= 0.25 x BM_FigureFullRedraw size:2880/part:1
+//     (a comparison's divider moved and the widget painted: both sides kept)
 //   the widget's own redraw on a screen of ratio 2 <= 2.5 x on one of ratio 1:
 //     QT_SCALE_FACTOR=2 build/bench/mapctl_bench --benchmark_filter=FullRedraw/size:416/part:1
 //     against the same with QT_SCALE_FACTOR=1
@@ -29,6 +32,7 @@
 #include "ImageCells.h"
 #include "ImageLayer.h"
 #include "KeptFrame.h"
+#include "LayerRenderer.h"
 #include "MapFixtures.h"
 #include "MapTrace.h"
 #include "ShapeLayer.h"
@@ -159,7 +163,7 @@ Raster classified(int width, int height)
 struct Data
 {
     QTemporaryDir dir;
-    QString figure, stressRaster, stressLines, stressPoints;
+    QString figure, compared, stressRaster, stressLines, stressPoints;
     QString overlay(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     Data()
@@ -167,6 +171,9 @@ struct Data
         std::mt19937 rng(20240611);
         figure = dir.filePath("abb5211.tif");
         writeRaster(figure, classified(750, 600));
+        // A second figure for comparisons, of another resolution.
+        compared = dir.filePath("abb5314.tif");
+        writeRaster(compared, classified(600, 480));
 
         std::vector<Feature> wld, sfl, str, gew, ort1, ort2;
         for (int i = 0; i < 160; ++i)
@@ -295,6 +302,27 @@ BENCHMARK(BM_FigureFullRedraw)
     ->Args({1024, 16})
     ->Args({2880, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A comparison's divider moved (as a drag does, a few pixels each time) and
+// the widget painted: the two kept frames composed, no layer drawn.
+void BM_DividerMove(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    auto map = figureMap(size);
+    map->compareWith(data().compared, QStringLiteral("Abb. CD.5.3.10"));
+    map->redraw();
+    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
+    map->render(&window);
+    const quint64 drawn = mapctl::LayerRenderer::renderCount();
+    int i = 0;
+    for (auto _ : state) {
+        map->setDivider(0.3 + 0.01 * (++i % 40));
+        map->render(&window);
+    }
+    if (mapctl::LayerRenderer::renderCount() != drawn)
+        state.SkipWithError("a layer was drawn while the divider moved");
+}
+BENCHMARK(BM_DividerMove)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // The whole figure drawn onto a picture at a device pixel ratio (ratio 2:
 // twice the logical size in each direction), as it is printed or exported,

@@ -17,6 +17,7 @@ const MainMenuRow kMainMenu[] = {
     {"Karten", "oView", "Übersicht anzeigen", "oViewClick", true, true},
     {"Fenster", "", "Fenster", "", false, false},
     {"Fenster", "F_anordnen", "Anordnen", "F_anordnenClick", false, false},
+    {"Fenster", "F_nebeneinander", "Karten nebeneinander", "F_nebeneinanderClick", false, false},
     {"Hilfe1", "", "Hilfe", "", false, false},
     {"Hilfe1", "HilfeThemen1", "Hilfe-Themen", "HilfeThemen1Click", false, false},
     {"Hilfe1", "AktivesFenster1", "Aktives Fenster", "AktivesFenster1Click", false, false},

@@ -145,6 +145,7 @@ void TMorvenland::buildMenus()
     sync = item("sync");
     oView = item("oView");
     F_anordnen = item("F_anordnen");
+    F_nebeneinander = item("F_nebeneinander");
     HilfeThemen1 = item("HilfeThemen1");
     AktivesFenster1 = item("AktivesFenster1");
     Menleiste1 = item("Menleiste1");
@@ -180,10 +181,10 @@ void TMorvenland::helpKeyPressed()
 
 void TMorvenland::rebuildWindowMenu()
 {
-    // Everything after "Anordnen" is the list of child windows.
+    // Everything after the arrangement commands is the list of child windows.
     const QList<QAction *> actions = Fenster->actions();
     for (QAction *action : actions) {
-        if (action != F_anordnen) {
+        if (action != F_anordnen && action != F_nebeneinander) {
             Fenster->removeAction(action);
             if (action->parent() == Fenster)
                 action->deleteLater();
@@ -392,6 +393,11 @@ void TMorvenland::K_anordnenClick()
 void TMorvenland::F_anordnenClick()
 {
     WindowArrangement::arrangeAll(*this);
+}
+
+void TMorvenland::F_nebeneinanderClick()
+{
+    WindowArrangement::tileMaps(*this);
 }
 void TMorvenland::syncClick()
 {

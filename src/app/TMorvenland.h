@@ -71,6 +71,7 @@ public:
     // Workspace's.
     QMenu *Fenster = nullptr;
     QAction *F_anordnen = nullptr;
+    QAction *F_nebeneinander = nullptr; // "Karten nebeneinander"
     QMenu *Hilfe1 = nullptr;
     QAction *HilfeThemen1 = nullptr;
     QAction *AktivesFenster1 = nullptr;
@@ -87,6 +88,7 @@ public slots:
     void Buchinhalt1Click() override;
     void K_anordnenClick();
     void F_anordnenClick();
+    void F_nebeneinanderClick();
     void syncClick();
     void oViewClick();
     void HilfeThemen1Click();

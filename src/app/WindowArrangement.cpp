@@ -1,9 +1,12 @@
 #include "WindowArrangement.h"
 
 #include "TMorvenland.h"
+#include "TPictView.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -161,4 +164,60 @@ void WindowArrangement::arrangeMaps(TMorvenland &main)
     const KeepWindowStates keep(main.mdiArea());
     for (int i = kMapPassesStart; i < kPassCount; ++i)
         runPass(main, kPasses[i], n);
+}
+
+QList<QRect> WindowArrangement::tiles(int count, const QSize &area, const QSize &frame)
+{
+    QList<QRect> cells;
+    if (count <= 0 || area.isEmpty())
+        return cells;
+    // The grid whose cells hold the largest square map.
+    int bestColumns = 1, bestSide = -1;
+    for (int columns = 1; columns <= count; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const int side = std::min(area.width() / columns - frame.width(), area.height() / rows - frame.height());
+        if (side > bestSide) {
+            bestSide = side;
+            bestColumns = columns;
+        }
+    }
+    const int columns = bestColumns;
+    const int rows = (count + columns - 1) / columns;
+    const int cellWidth = area.width() / columns;
+    const int cellHeight = area.height() / rows;
+    // A window never grows beyond its cell, even when too small for a map.
+    const int side = std::max(1, bestSide);
+    const QSize window(std::min(cellWidth, side + frame.width()), std::min(cellHeight, side + frame.height()));
+    for (int i = 0; i < count; ++i)
+        cells.append(QRect(QPoint((i % columns) * cellWidth, (i / columns) * cellHeight), window));
+    return cells;
+}
+
+void WindowArrangement::tileMaps(TMorvenland &main)
+{
+    QList<QMdiSubWindow *> maps;
+    for (QMdiSubWindow *window : main.mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+        if (qobject_cast<TPictView *>(window->widget()))
+            maps.append(window);
+    }
+    if (maps.isEmpty())
+        return;
+    for (QMdiSubWindow *window : maps) {
+        if (window->isMinimized() || window->isMaximized())
+            window->showNormal();
+    }
+    // Frame and title of a sub-window, and the panel beside the map: the
+    // designed client area is the map's side plus this much.
+    const QMdiSubWindow *first = maps.first();
+    const QSize frameExtra = first->size() - first->widget()->size();
+    // In the designed window the map's side is the client height less 36
+    // pixels (the toolbar above it, a margin below); the title and tabs
+    // take the rest of the width.
+    const QSize designed = first->widget()->sizeHint();
+    const int designedSide = designed.height() - 36;
+    const QSize beside(designed.width() - designedSide, designed.height() - designedSide);
+    const QList<QRect> cells = tiles(int(maps.size()), main.mdiArea()->viewport()->size(), frameExtra + beside);
+    const KeepWindowStates keep(main.mdiArea());
+    for (int i = 0; i < maps.size(); ++i)
+        maps.at(i)->setGeometry(cells.at(i));
 }

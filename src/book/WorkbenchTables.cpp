@@ -1,5 +1,7 @@
 #include "WorkbenchTables.h"
 
+#include <cstring>
+
 // clang-format off
 const WorkbenchControlRow kWorkbenchControls[] = {
     // name           picture                     left top  w    h    stretch enabled shown  left click            context menu   title
@@ -102,6 +104,35 @@ const ResultCell kResultCells[] = {
     {"erg7", {notOffered(),       notOffered(),       figure("5314")}},
 };
 const int kResultCellCount = int(sizeof(kResultCells) / sizeof(kResultCells[0]));
+
+const StatusQuoCell *statusQuoCellFor(const char *resultItem)
+{
+    const char *caption = nullptr;
+    for (int i = 0; i < kWorkbenchMenuCount && !caption; ++i) {
+        if (std::strcmp(kWorkbenchMenus[i].menu, "ErgMenu") == 0 && std::strcmp(kWorkbenchMenus[i].name, resultItem) == 0)
+            caption = kWorkbenchMenus[i].caption;
+    }
+    if (!caption)
+        return nullptr;
+    for (int i = 0; i < kWorkbenchMenuCount; ++i) {
+        const WorkbenchMenuRow &row = kWorkbenchMenus[i];
+        if (std::strcmp(row.menu, "StatQuoMenu") != 0 || std::strcmp(row.caption, caption) != 0)
+            continue;
+        for (int k = 0; k < kStatusQuoCellCount; ++k) {
+            if (std::strcmp(kStatusQuoCells[k].item, row.name) == 0)
+                return &kStatusQuoCells[k];
+        }
+    }
+    return nullptr;
+}
+
+const char *statusQuoFigureFor(const char *resultItem, int position)
+{
+    const StatusQuoCell *cell = statusQuoCellFor(resultItem);
+    if (!cell || cell->target.kind != ScenarioTarget::Figure)
+        return "";
+    return position == 1 && cell->target.second[0] ? cell->target.second : cell->target.first;
+}
 
 const char *const kSzenGuiFolder = "data/SzenGui/";
 

@@ -73,6 +73,15 @@ extern const int kStatusQuoCellCount;
 extern const ResultCell kResultCells[];
 extern const int kResultCellCount;
 
+// The status-quo cell of the results item `resultItem`: the item of the same
+// caption in the status-quo menu; nullptr when there is none.
+const StatusQuoCell *statusQuoCellFor(const char *resultItem);
+
+// The status-quo figure to compare with the figure at `position` (0 first,
+// 1 second) of a results cell: the status-quo figure at the same position,
+// else its first; empty when the cell opens no such figure.
+const char *statusQuoFigureFor(const char *resultItem, int position);
+
 // Column of a scenario type in kResultCells and in the picture table; -1 for
 // "." (no scenario) and anything else.
 int scenarioColumn(char type);

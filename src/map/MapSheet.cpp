@@ -1,6 +1,7 @@
 #include "MapSheet.h"
 
 #include "BookData.h"
+#include "FigureComparer.h"
 #include "Fonts.h"
 #include "MapLayer.h"
 #include "MapLayers.h"
@@ -116,6 +117,12 @@ QFont fitted(QFont font, qreal width, const QString &text)
     return font;
 }
 
+// "Verglichen mit ..." under the caption of a comparison's sheet.
+QString comparedLine(const QString &caption)
+{
+    return QStringLiteral("Verglichen mit ") + caption;
+}
+
 } // namespace
 
 struct MapSheet::Layout
@@ -152,6 +159,12 @@ MapSheet MapSheet::ofWindow(const TPictView &view)
         if (view.legtxt[i]->isHidden())
             continue;
         sheet.legend.append({view.Shape[i]->color(), view.legtxt[i]->text(), view.Shape[i]->isStruck()});
+    }
+    if (view.Comparer && view.Comparer->comparison().active()) {
+        const FigureComparison::Figure &compared = view.Comparer->comparison().compared();
+        sheet.comparedCaption = compared.caption;
+        for (const FigureComparison::LegendRow &row : compared.legend)
+            sheet.comparedLegend.append({row.colour, row.label});
     }
     sheet.rasterNote = view.RasterText->text();
 
@@ -195,6 +208,8 @@ MapSheet::Layout MapSheet::layout() const
     qreal headerHeight = 0.0;
     if (!caption.isEmpty())
         headerHeight += wrappedHeight(sheetFont(10), width, caption) + mm(1);
+    if (!comparedCaption.isEmpty())
+        headerHeight += wrappedHeight(sheetFont(10), width, comparedLine(comparedCaption)) + mm(1);
     for (const QString &line : title)
         headerHeight += wrappedHeight(sheetFont(14, true), width, line);
     l.header = QRectF(l.content.topLeft(), QSizeF(width, headerHeight));
@@ -202,11 +217,14 @@ MapSheet::Layout MapSheet::layout() const
     const qreal citationHeight = citation.isEmpty() ? 0.0 : wrappedHeight(sheetFont(8), width, citation);
     l.citation = QRectF(l.content.left(), l.content.bottom() - citationHeight, width, citationHeight);
 
-    // Legend: the classes in columns of six, then the overlays.
-    l.legendColumns = legend.size() > kLegendRowsPerColumn ? 2 : 1;
+    // Legend: the classes in columns of six (a compared figure's below the
+    // own ones), then the overlays.
+    l.legendColumns = std::max(legend.size(), comparedLegend.size()) > kLegendRowsPerColumn ? 2 : 1;
     const qreal legendWidth = width * 0.62;
-    qreal legendHeight = QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1)
-                         + rowsOf(legend.size(), l.legendColumns) * kLegendRow;
+    const qreal headingHeight = QFontMetricsF(sheetFont(11, true)).lineSpacing() + mm(1);
+    qreal legendHeight = headingHeight + rowsOf(legend.size(), l.legendColumns) * kLegendRow;
+    if (!comparedCaption.isEmpty())
+        legendHeight += mm(2) + headingHeight + rowsOf(comparedLegend.size(), l.legendColumns) * kLegendRow;
     const qreal overlaysAt = legendHeight;
     if (!overlays.isEmpty()) {
         legendHeight += mm(2) + QFontMetricsF(sheetFont(9, true)).lineSpacing()
@@ -286,13 +304,24 @@ void MapSheet::paintHeader(QPainter &painter, const Layout &l) const
         painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, caption);
         y += h + mm(1);
     }
-    const QFont font = sheetFont(14, true);
-    painter.setFont(font);
-    painter.setPen(navy());
-    for (const QString &line : title) {
+    if (!comparedCaption.isEmpty()) {
+        const QFont font = sheetFont(10);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QString line = comparedLine(comparedCaption);
         const qreal h = wrappedHeight(font, l.header.width(), line);
         painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, line);
-        y += h;
+        y += h + mm(1);
+    }
+    {
+        const QFont font = sheetFont(14, true);
+        painter.setFont(font);
+        painter.setPen(navy());
+        for (const QString &line : title) {
+            const qreal h = wrappedHeight(font, l.header.width(), line);
+            painter.drawText(QRectF(l.header.left(), y, l.header.width(), h), Qt::TextWordWrap, line);
+            y += h;
+        }
     }
 }
 
@@ -308,13 +337,6 @@ void MapSheet::paintMap(QPainter &painter, const Layout &l, qreal devicePerLogic
 
 void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
 {
-    const QFont heading = sheetFont(11, true);
-    painter.setFont(heading);
-    painter.setPen(Qt::black);
-    const qreal headingHeight = QFontMetricsF(heading).lineSpacing();
-    painter.drawText(QRectF(l.legend.left(), l.legend.top(), l.legend.width(), headingHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Legende"));
-
     // One row: the symbol drawn by `symbol` into the swatch, the label beside
     // it (greyed for a class hidden on the map).
     auto row = [&](qreal x, qreal rowTop, qreal columnWidth, const QString &label, bool greyed, auto symbol) {
@@ -326,11 +348,24 @@ void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label);
     };
 
-    // The figure's classes, in columns of six.
-    {
+    // The figure's classes, in columns of six; a compared figure's below,
+    // each under its figure's caption.
+    const bool comparing = !comparedCaption.isEmpty();
+    qreal legendTop = l.legend.top();
+    for (int part = 0; part < (comparing ? 2 : 1); ++part) {
+        const QList<LegendEntry> &legend = part == 0 ? this->legend : comparedLegend;
+        const QString title = !comparing ? QStringLiteral("Legende")
+                                         : QStringLiteral("Legende ") + (part == 0 ? caption : comparedCaption);
+        const QFont heading = sheetFont(11, true);
+        painter.setFont(fitted(heading, l.legend.width(), title));
+        painter.setPen(Qt::black);
+        const qreal headingHeight = QFontMetricsF(heading).lineSpacing();
+        painter.drawText(QRectF(l.legend.left(), legendTop, l.legend.width(), headingHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, title);
         const qreal columnWidth = l.legend.width() / l.legendColumns;
         const int rows = rowsOf(legend.size(), l.legendColumns);
-        const qreal top = l.legend.top() + headingHeight + mm(1);
+        const qreal top = legendTop + headingHeight + mm(1);
+        legendTop = top + rows * kLegendRow + mm(2);
         for (int i = 0; i < legend.size(); ++i) {
             const qreal x = l.legend.left() + (i / rows) * columnWidth;
             const LegendEntry &entry = legend.at(i);

@@ -57,6 +57,11 @@ public:
     QStringList title;   // the title lines, empty ones left out
     QList<LegendEntry> legend;
     QList<OverlayEntry> overlays;
+    // A comparison shown in the window: the compared figure's caption and
+    // legend (empty caption: none). The header names it, and its legend
+    // follows the own one, each under its figure's caption.
+    QString comparedCaption;
+    QList<LegendEntry> comparedLegend;
     QString rasterNote;  // "Rastergröße: ..."
     QStringList sources; // one note per source
     QString citation;    // editors, "Vantora", the figure's caption

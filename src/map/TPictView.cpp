@@ -4,6 +4,7 @@
 #include "CompactStyle.h"
 #include "DataPaths.h"
 #include "FigureLoader.h"
+#include "FigureComparer.h"
 #include "FigureText.h"
 #include "Fonts.h"
 #include "LegendFile.h"
@@ -232,6 +233,7 @@ void TPictView::buildForm()
     buildOverlayPage();
     buildInfoPage();
     TabPages->setCurrentWidget(Tab3);
+    Comparer = new FigureComparer(this);
 }
 
 void TPictView::buildToolBar()
@@ -493,6 +495,7 @@ void TPictView::reportLoadError(const QString &germanMessage)
 
 void TPictView::LoadFigure(const QString &key)
 {
+    m_key = key;
     const QString base = QStringLiteral("data/tifs/abb") + key;
 
     const QString image = DataPaths::dataPath(base + QStringLiteral(".tif"));
@@ -740,6 +743,10 @@ bool TPictView::mapKeyPress(QKeyEvent *event)
 {
     const bool alt = event->modifiers() & Qt::AltModifier;
     const int key = event->key();
+    // Ctrl+Left and Ctrl+Right move a comparison's divider (the map's own keys).
+    if (Map->comparing() && (event->modifiers() & Qt::ControlModifier)
+        && (key == Qt::Key_Left || key == Qt::Key_Right))
+        return false;
     const QPointF centre(Map->width() / 2.0, Map->height() / 2.0);
     const MapRectangle shown = Map->Extent();
     const double cx = shown.left + shown.width / 2.0, cy = shown.top - shown.height / 2.0;
@@ -917,10 +924,19 @@ void TPictView::showUnderCursor(const QPointF &pixel)
     for (int i = layers->Count() - 1; i >= 0 && !figure; --i)
         if (MapLayer *layer = layers->at(i); layer && layer->kind() == MapLayer::Kind::Image)
             figure = layer;
+    // Right of a comparison's divider: the compared figure.
+    const bool compared = Map->showsCompared(pixel.x());
+    if (compared)
+        figure = Map->comparedLayer();
     if (figure && QRectF(Map->rect()).contains(pixel)) {
         const MapPoint p = Map->pixelToMapPoint(float(pixel.x()), float(pixel.y()));
         const QRgb colour = figure->colorAt(p.x, p.y);
-        if (qAlpha(colour) != 0) {
+        if (qAlpha(colour) != 0 && compared) {
+            text = QStringLiteral("Rechtswert %1 m, Hochwert %2 m\n%3")
+                       .arg(qRound64(p.x))
+                       .arg(qRound64(p.y))
+                       .arg(Comparer->comparison().comparedClassLine(colour));
+        } else if (qAlpha(colour) != 0) {
             text = QStringLiteral("Rechtswert %1 m, Hochwert %2 m")
                        .arg(qRound64(p.x))
                        .arg(qRound64(p.y));
@@ -1033,13 +1049,19 @@ void TPictView::PrintBtnClick()
     target->setResolution(300);
 
     const QString caption = m_subWindow ? m_subWindow->windowTitle() : windowTitle();
-    const QList<MapPrintJob::TextLine> lines{
+    QList<MapPrintJob::TextLine> lines{
         {100, caption + QStringLiteral(" aus")},
         {300, BookData::citationLine()},
         {500, QStringLiteral("              Vantora")},
         {900, titel->toPlainText()},
         {1100, infotext->toPlainText()},
     };
+    // A comparison names the compared figure and both legends below.
+    int y = 1300;
+    for (const QString &line : Comparer->comparison().printLines()) {
+        lines.append({y, line});
+        y += 200;
+    }
     MapPrintJob::print(*target, lines, this, Map);
 }
 

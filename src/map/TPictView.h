@@ -12,6 +12,7 @@
 
 class FigureLoader;
 class LegendRows;
+class FigureComparer;
 class MapLayer;
 class MeasureTool;
 class OverlayCheckBox;
@@ -56,6 +57,8 @@ public:
 
     // Loads the figure's image, legend and text files (called once per window).
     void LoadFigure(const QString &key);
+    // The key LoadFigure was given, empty before.
+    QString figureKey() const { return m_key; }
 
     // The sub-window that holds this form, or nullptr when shown on its own.
     QMdiSubWindow *subWindow() const;
@@ -97,6 +100,7 @@ public:
     QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn, MeasureBtn
     PlaceSearch *FindBox = nullptr;    // the search field over the map
     MeasureTool *Measure = nullptr;    // what MeasureBtn does on the map
+    FigureComparer *Comparer = nullptr; // "Vergleichen mit...", "Vergleich beenden"
 
     TMap *Map = nullptr;
     QTextEdit *titel = nullptr;
@@ -205,4 +209,5 @@ private:
 
     FigureLoader *m_loader = nullptr; // reading the figure's files, while it does
     LegendRows *m_legendRows = nullptr;
+    QString m_key;
 };

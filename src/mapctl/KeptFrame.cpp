@@ -34,7 +34,7 @@ void KeptFrame::paintMoved(QPainter &p, const QImage &picture, QPointF offset, Q
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QSizeF shown = picture.deviceIndependentSize();
-    p.setClipRect(QRectF(QPointF(0, 0), size));
+    p.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     p.drawImage(offset, picture);
     fillAround(p, QRectF(offset, shown), size);
     p.restore();
@@ -46,7 +46,7 @@ void KeptFrame::paintScaled(QPainter &p, const QImage &picture, const QRectF &wh
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRectF area(QPointF(0, 0), size);
-    p.setClipRect(area);
+    p.setClipRect(area, Qt::IntersectClip);
     // Only the part of the picture that lands in the area.
     const QRectF visible = where & area;
     if (!visible.isEmpty() && !picture.isNull()) {

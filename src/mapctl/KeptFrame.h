@@ -11,7 +11,8 @@ namespace mapctl {
 
 // Frames shown while the map is moved or zoomed, before its layers are drawn
 // again: the kept picture of the last drawing, moved or scaled, white where
-// it does not reach. Both cost about one copy of the frame.
+// it does not reach. Both cost about one copy of the frame, and keep within
+// a clip the painter has (one side of a comparison).
 class KeptFrame
 {
 public:

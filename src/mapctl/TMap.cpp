@@ -1,5 +1,6 @@
 #include "TMap.h"
 
+#include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "KeptFrame.h"
 #include "LayerState.h"
@@ -7,6 +8,7 @@
 #include "MapOverlay.h"
 #include "MapView.h"
 #include "RasterData.h"
+#include "SwipeDivider.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -91,6 +93,19 @@ struct TMapPrivate
     QTimer settle;
 
     std::vector<MapOverlay *> overlays; // drawn over the back buffer, in this order
+    // A comparison with a second figure: its layer, the frame of its side
+    // (drawn with the back buffer, for the same view), and the divider.
+    struct Comparison
+    {
+        ImageLayer layer;
+        QString caption;
+        QImage frame;
+        QImage layersAbove; // scratch: every layer but the figure, on transparent
+        bool dragging = false;
+        bool tracked = false; // mouse tracking as it was before the comparison
+    };
+    std::shared_ptr<Comparison> compare;
+    qreal divider = 0.5;
 };
 
 } // namespace mapctl
@@ -105,6 +120,8 @@ constexpr int kSettleMs = 180;
 // report pixels zoom by one notch per this many pixels.
 constexpr double kNotchFactor = 1.25;
 constexpr double kPixelsPerNotch = 60.0;
+// Ctrl+Left and Ctrl+Right move a comparison's divider by this part of the width.
+constexpr double kDividerStep = 1.0 / 32.0;
 
 // Smallest and largest width or height of an area the map shows, in map units.
 constexpr double kMinimumSize = 1e-3;
@@ -455,7 +472,8 @@ quint64 nextPictureSerial()
 
 } // namespace
 
-bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
+bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept, int figure,
+                      const mapctl::LayerState *instead)
 {
     using Mark = TMapPrivate::Mark;
     const QPointer<TMap> self(this);
@@ -499,6 +517,25 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
 
     QImage scratch; // one layer's picture at a time, cleared where drawn on
     QRect scratchBounds;
+    // A layer drawn straight through the painter, without kept pictures.
+    auto drawUnkept = [&](const mapctl::LayerState &s) {
+        QImage onto;
+        if (toPicture)
+            onto = pixelsUnder(painter, view.pixels);
+        if (!toPicture) {
+            mapctl::LayerRenderer::paint(s, view, placement, painter);
+        } else if (!onto.isNull()) {
+            mapctl::LayerRenderer::renderOver(s, view, placement, onto);
+        } else {
+            scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
+            if (!s.classColours.isPlain())
+                s.classColours.recolour(scratch, scratch, scratchBounds);
+            if (!scratchBounds.isEmpty())
+                painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
+        }
+    };
+    if (!kept && figure >= count && instead)
+        drawUnkept(*instead);
     for (int i = count - 1; i >= 0; --i) {
         emit OnBeforeLayerDraw(this, qint16(i), hdc);
         if (!self)
@@ -506,21 +543,11 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept)
         MapLayer *layer = d->layers.at(i);
         const bool visible = layer && layer->visible();
         QImage onto;
-        if (visible && !kept) {
-            mapctl::LayerState &s = layer->state();
-            if (toPicture)
-                onto = pixelsUnder(painter, view.pixels);
-            if (!toPicture) {
-                mapctl::LayerRenderer::paint(s, view, placement, painter);
-            } else if (!onto.isNull()) {
-                mapctl::LayerRenderer::renderOver(s, view, placement, onto);
-            } else {
-                scratchBounds = mapctl::LayerRenderer::render(s, view, placement, scratch, scratchBounds);
-                if (!s.classColours.isPlain())
-                    s.classColours.recolour(scratch, scratch, scratchBounds);
-                if (!scratchBounds.isEmpty())
-                    painter.drawImage(QRectF(scratchBounds), scratch, QRectF(scratchBounds));
-            }
+        if (!kept && i == figure) {
+            if (instead)
+                drawUnkept(*instead);
+        } else if (visible && !kept) {
+            drawUnkept(layer->state());
         } else if (kept && fresh && visible && !(onto = pixelsUnder(painter, view.pixels)).isNull()) {
             mapctl::LayerState &s = layer->state();
             mapctl::LayerRenderer::renderOver(s, view, placement, onto);
@@ -682,7 +709,11 @@ void TMap::redraw()
     }
 
     d->marks.clear();
-    {
+    if (d->compare) {
+        if (!drawComparison(back, view))
+            return;
+        d->compare->frame.setDevicePixelRatio(dpr);
+    } else {
         QPainter painter(&back);
         if (!drawLayers(painter, view, true))
             return;
@@ -747,7 +778,28 @@ void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsP
         painter.translate(target.topLeft());
         painter.scale(target.width() / pixels.width(), target.height() / pixels.height());
     }
-    const bool alive = drawLayers(painter, view, false);
+    bool alive = true;
+    if (const std::shared_ptr<TMapPrivate::Comparison> keep = d->compare) {
+        // As the widget shows it: own figure left of the divider, the
+        // compared one right of it, the divider and caption over both.
+        const int figure = figureIndex();
+        const qreal x = d->divider * pixels.width();
+        painter.save();
+        painter.setClipRect(QRectF(0, 0, x, pixels.height()), Qt::IntersectClip);
+        alive = drawLayers(painter, view, false);
+        painter.restore();
+        if (alive) {
+            painter.save();
+            painter.setClipRect(QRectF(x, 0, pixels.width() - x, pixels.height()), Qt::IntersectClip);
+            alive = drawLayers(painter, view, false, figure, &keep->layer.state());
+            painter.restore();
+        }
+        if (alive)
+            mapctl::SwipeDivider::paint(painter, QRectF(QPointF(0, 0), QSizeF(pixels)), x, keep->caption,
+                                        devicePixelsPerLogicalPixel);
+    } else {
+        alive = drawLayers(painter, view, false);
+    }
     painter.restore();
     if (alive && self)
         d->drawing = false;
@@ -767,23 +819,45 @@ void TMap::paintEvent(QPaintEvent *)
         redraw();
 
     QPainter p(this);
-    if (d->drag == TMapPrivate::Drag::Pan) {
-        mapctl::KeptFrame::paintMoved(p, d->back, d->dragCurrent - d->dragStart, QSizeF(size()));
-        paintOverlays(p, d->dragCurrent - d->dragStart);
-        return;
+    // A kept frame as the view stands now: moved while panning, scaled
+    // while a wheel zoom settles.
+    auto show = [&](const QImage &frame) {
+        if (d->drag == TMapPrivate::Drag::Pan) {
+            mapctl::KeptFrame::paintMoved(p, frame, d->dragCurrent - d->dragStart, QSizeF(size()));
+            return false;
+        }
+        if (d->previewing && !frame.isNull()) {
+            // Where the kept picture's area lies in the view now.
+            const MapRectangle e = Extent();
+            const MapRectangle &b = d->backExtent;
+            const double s = e.width / viewSize(this).width();
+            const QRectF where((b.left - e.left) / s, (e.top - b.top) / s, b.width / s, b.height / s);
+            mapctl::KeptFrame::paintScaled(p, frame, where, QSizeF(size()));
+            return false;
+        }
+        p.drawImage(QPointF(0, 0), frame);
+        return true;
+    };
+    bool plain = true;
+    if (d->compare) {
+        // Own figure left of the divider, the compared one right of it.
+        const qreal x = dividerX();
+        p.save();
+        p.setClipRect(QRectF(0, 0, x, height()));
+        plain = show(d->back);
+        p.restore();
+        p.save();
+        p.setClipRect(QRectF(x, 0, width() - x, height()));
+        show(d->compare->frame);
+        p.restore();
+        mapctl::SwipeDivider::paint(p, QRectF(rect()), x, d->compare->caption);
+    } else {
+        plain = show(d->back);
     }
-    if (d->previewing && !d->back.isNull()) {
-        // Where the kept picture's area lies in the view now.
-        const MapRectangle e = Extent();
-        const MapRectangle &b = d->backExtent;
-        const double s = e.width / viewSize(this).width();
-        const QRectF where((b.left - e.left) / s, (e.top - b.top) / s, b.width / s, b.height / s);
-        mapctl::KeptFrame::paintScaled(p, d->back, where, QSizeF(size()));
-        paintOverlays(p, QPointF());
+    // What is drawn over the map moves with the picture while panning.
+    paintOverlays(p, d->drag == TMapPrivate::Drag::Pan ? d->dragCurrent - d->dragStart : QPointF());
+    if (!plain)
         return;
-    }
-    p.drawImage(QPointF(0, 0), d->back);
-    paintOverlays(p, QPointF());
     if (d->drag == TMapPrivate::Drag::Rectangle) {
         const QRectF band = QRectF(d->dragStart, d->dragCurrent).normalized();
         p.setPen(QPen(Qt::white, 1));
@@ -875,6 +949,13 @@ void TMap::mousePressEvent(QMouseEvent *event)
         if (!alive)
             return;
     }
+    if (d->compare && event->button() == Qt::LeftButton && d->drag == TMapPrivate::Drag::None
+        && mapctl::SwipeDivider::hits(event->position().x(), dividerX())) {
+        // The divider is taken; the tools see nothing of this press.
+        d->compare->dragging = true;
+        setCursor(Qt::SplitHCursor);
+        return;
+    }
     d->held |= event->button();
     d->pressPos = event->position();
     d->pendingUp.pending = false;
@@ -893,6 +974,18 @@ void TMap::mousePressEvent(QMouseEvent *event)
 
 void TMap::mouseMoveEvent(QMouseEvent *event)
 {
+    if (d->compare) {
+        if (d->compare->dragging) {
+            moveDivider(event->position().x() / std::max(1, width()));
+            return;
+        }
+        if (d->drag == TMapPrivate::Drag::None) {
+            if (mapctl::SwipeDivider::hits(event->position().x(), dividerX()))
+                setCursor(Qt::SplitHCursor);
+            else
+                unsetCursor();
+        }
+    }
     if (d->drag != TMapPrivate::Drag::None) {
         d->dragCurrent = event->position();
         update();
@@ -901,6 +994,13 @@ void TMap::mouseMoveEvent(QMouseEvent *event)
 
 void TMap::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (d->compare && d->compare->dragging && event->button() == Qt::LeftButton) {
+        d->compare->dragging = false;
+        moveDivider(event->position().x() / std::max(1, width()));
+        if (!mapctl::SwipeDivider::hits(event->position().x(), dividerX()))
+            unsetCursor();
+        return;
+    }
     d->held &= ~event->button();
     const int button = buttonCode(event->button());
     const int shift = shiftCode(event->modifiers());
@@ -922,6 +1022,13 @@ void TMap::keyPressEvent(QKeyEvent *event)
         d->dragCancelled = true;
         if (d->dragLoop)
             d->dragLoop->quit();
+        return;
+    }
+    if (d->compare && (event->modifiers() & Qt::ControlModifier)
+        && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        const qreal step = event->key() == Qt::Key_Left ? -kDividerStep : kDividerStep;
+        // From a step's edge, so that steps land on the same places.
+        moveDivider(std::round(d->divider / kDividerStep) * kDividerStep + step);
         return;
     }
     QWidget::keyPressEvent(event);
@@ -1024,4 +1131,138 @@ void TMap::dragPan()
         d->extentSet = true;
     }
     redraw();
+}
+
+// ---------------------------------------------------------------- comparison
+
+void TMap::compareWith(const QString &imageFile, const QString &caption)
+{
+    if (!d->compare) {
+        d->compare = std::make_shared<TMapPrivate::Comparison>();
+        d->compare->tracked = hasMouseTracking();
+        // The cursor changes over the divider.
+        setMouseTracking(true);
+    }
+    if (d->compare->layer.file() != imageFile)
+        d->compare->layer.setFile(imageFile);
+    d->compare->caption = caption;
+    // The kept pictures of single frames start anew afterwards.
+    d->backMarks.clear();
+    d->split = -1;
+    d->frameSerial = 0;
+    layersChanged();
+}
+
+void TMap::endComparison()
+{
+    if (!d->compare)
+        return;
+    if (d->compare->dragging)
+        unsetCursor();
+    setMouseTracking(d->compare->tracked);
+    d->compare.reset();
+    unsetCursor();
+    d->backMarks.clear();
+    d->split = -1;
+    d->frameSerial = 0;
+    layersChanged();
+}
+
+bool TMap::comparing() const
+{
+    return bool(d->compare);
+}
+
+const MapLayer *TMap::comparedLayer() const
+{
+    return d->compare ? &d->compare->layer : nullptr;
+}
+
+QString TMap::comparedCaption() const
+{
+    return d->compare ? d->compare->caption : QString();
+}
+
+qreal TMap::divider() const
+{
+    return d->divider;
+}
+
+void TMap::setDivider(qreal part)
+{
+    if (!std::isfinite(part))
+        return;
+    part = std::clamp(part, 0.0, 1.0);
+    if (part == d->divider)
+        return;
+    d->divider = part;
+    // Both sides are kept: the frame is only composed anew.
+    if (d->compare)
+        update();
+}
+
+void TMap::moveDivider(qreal part)
+{
+    const qreal before = d->divider;
+    setDivider(part);
+    if (d->divider != before)
+        emit dividerMoved(d->divider);
+}
+
+qreal TMap::dividerX() const
+{
+    return d->divider * std::max(1, width());
+}
+
+bool TMap::showsCompared(qreal x) const
+{
+    return d->compare && x >= dividerX();
+}
+
+QImage TMap::comparedPicture() const
+{
+    return d->compare ? d->compare->frame : QImage();
+}
+
+int TMap::figureIndex() const
+{
+    const int count = d->layers.Count();
+    const MapLayer *bottom = d->layers.at(count - 1);
+    return bottom && bottom->kind() == MapLayer::Kind::Image ? count - 1 : count;
+}
+
+bool TMap::drawComparison(QImage &back, const mapctl::MapView &view)
+{
+    // Held while drawing: a layer handler may end the comparison.
+    const std::shared_ptr<TMapPrivate::Comparison> keep = d->compare;
+    TMapPrivate::Comparison &c = *keep;
+    const int figure = figureIndex();
+    // Every layer but the figure once, for both sides.
+    if (c.layersAbove.size() != view.pixels)
+        c.layersAbove = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
+    c.layersAbove.fill(Qt::transparent);
+    {
+        QPainter painter(&c.layersAbove);
+        if (!drawLayers(painter, view, false, figure, nullptr))
+            return false;
+    }
+    const MapRectangle placement = d->layers.vectorExtent();
+    auto side = [&](QImage &frame, const mapctl::LayerState *own) {
+        if (frame.size() != view.pixels || frame.format() != QImage::Format_ARGB32_Premultiplied)
+            frame = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(1.0);
+        frame.fill(Qt::white);
+        if (own)
+            mapctl::LayerRenderer::renderOver(*own, view, placement, frame);
+        QPainter painter(&frame);
+        painter.drawImage(QPointF(0, 0), c.layersAbove);
+    };
+    const MapLayer *ownFigure = figure < d->layers.Count() ? d->layers.at(figure) : nullptr;
+    side(back, ownFigure && ownFigure->visible() ? &ownFigure->state() : nullptr);
+    side(c.frame, &c.layer.state());
+    // No kept single-frame pictures stand for this frame.
+    d->backMarks.clear();
+    d->split = -1;
+    d->frameSerial = 0;
+    return true;
 }

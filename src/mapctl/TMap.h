@@ -11,6 +11,7 @@ class QPainter;
 #include <memory>
 
 namespace mapctl {
+struct LayerState;
 struct MapView;
 struct TMapPrivate;
 }
@@ -128,6 +129,33 @@ public:
     // overlay moves from another map to this one.
     void addOverlay(MapOverlay *overlay);
     void removeOverlay(MapOverlay *overlay);
+    // Comparison with a second figure: the image file `imageFile` is shown
+    // right of a vertical divider in place of the map's own figure (its
+    // bottom layer when that is an image; without one, below all layers),
+    // in the same section and under the same layers; left of it the map
+    // shows its own figure. `caption` is written at the divider's right top.
+    // Each drawing keeps both sides' frames, so moving the divider only
+    // composes them. The divider is dragged with the left mouse button (the
+    // cursor changes over it; the press reaches no MouseDown) and moved by
+    // Ctrl+Left and Ctrl+Right while the map has the focus; it stays at its
+    // place in the widget while the map is zoomed or panned. Calling it
+    // again replaces the compared figure and keeps the divider.
+    void compareWith(const QString &imageFile, const QString &caption);
+    // Ends the comparison: the map shows its own figure alone again.
+    void endComparison();
+    bool comparing() const;
+    // The compared image's layer (not one of Layers()), or nullptr.
+    const MapLayer *comparedLayer() const;
+    QString comparedCaption() const;
+    // The divider's place as a part of the width, 0 (left edge) to 1.
+    qreal divider() const;
+    void setDivider(qreal part);
+    // The divider's place in widget pixels.
+    qreal dividerX() const;
+    // Whether the widget pixel `x` shows the compared figure.
+    bool showsCompared(qreal x) const;
+    // The compared side's frame as last drawn (like picture()).
+    QImage comparedPicture() const;
 
 signals:
     void OnBeforeLayerDraw(QObject *sender, qint16 index, qintptr hDC);
@@ -139,6 +167,8 @@ signals:
     void zoomSettled();
     // A layer's file could not be read: one German message per bad file.
     void loadError(const QString &germanMessage);
+    // The divider of a comparison was moved by the mouse or the keys.
+    void dividerMoved(qreal part);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -161,7 +191,14 @@ private:
     // Draws every layer through `painter` (coordinates: the view's device
     // pixels); `kept` uses and renews the layers' kept pictures. False if
     // the map was deleted by a handler of the layer signals.
-    bool drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept);
+    // Without kept pictures, the layer at `figure` (Count() for one below
+    // all) can be replaced by `instead` (nothing drawn there when null).
+    bool drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept, int figure = -1,
+                    const mapctl::LayerState *instead = nullptr);
+    // The frames of both sides of a comparison; false as drawLayers.
+    bool drawComparison(QImage &back, const mapctl::MapView &view);
+    int figureIndex() const;
+    void moveDivider(qreal part);
     // After a frame: when one layer alone changed since the frame before,
     // keeps the pictures below and above it composed.
     void keepAroundChange(const QSize &pixels);

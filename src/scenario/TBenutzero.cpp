@@ -11,6 +11,7 @@
 #include "TErgInfo.h"
 #include "Workspace.h"
 #include "TNeuDlg.h"
+#include "FigureComparer.h"
 #include "TPictView.h"
 #include "Toeffdlg.h"
 #include "Toekotab.h"
@@ -517,7 +518,15 @@ void TBenutzero::loaderg(QAction *item)
         return;
     for (int i = 0; i < kResultCellCount; ++i) {
         if (item && item->objectName() == QLatin1String(kResultCells[i].item)) {
-            openTarget(kResultCells[i].byType[column], true);
+            const ScenarioTarget &target = kResultCells[i].byType[column];
+            if (target.kind == ScenarioTarget::Figure && target.offered) {
+                // A result map offers the comparison with its status quo.
+                openResultFigure(target.first, statusQuoFigureFor(kResultCells[i].item, 0));
+                if (target.second[0])
+                    openResultFigure(target.second, statusQuoFigureFor(kResultCells[i].item, 1));
+                return;
+            }
+            openTarget(target, true);
             return;
         }
     }
@@ -545,6 +554,12 @@ void TBenutzero::openTarget(const ScenarioTarget &target, bool resultTable)
 void TBenutzero::openFigure(const QString &key)
 {
     TPictView::open(this, key);
+}
+
+void TBenutzero::openResultFigure(const char *key, const char *statusQuoKey)
+{
+    TPictView *view = TPictView::open(this, QString::fromLatin1(key));
+    view->Comparer->offerStatusQuo(QString::fromLatin1(statusQuoKey), this);
 }
 
 void TBenutzero::openTable(const QString &name)

@@ -152,6 +152,8 @@ private:
     void release();
     void runCalculation();
     void openFigure(const QString &key);
+    // A result map, offering the comparison with the status-quo figure `statusQuoKey`.
+    void openResultFigure(const char *key, const char *statusQuoKey);
     void openTable(const QString &name);
     void openResultTable(const QString &name);
     void openTarget(const ScenarioTarget &target, bool resultTable);

@@ -137,6 +137,7 @@ private slots:
             "Karten|oView|Übersicht anzeigen [x]",
             "Fenster||Fenster",
             "Fenster|F_anordnen|Anordnen",
+            "Fenster|F_nebeneinander|Karten nebeneinander",
             "Hilfe1||Hilfe",
             "Hilfe1|HilfeThemen1|Hilfe-Themen",
             "Hilfe1|AktivesFenster1|Aktives Fenster",
@@ -292,7 +293,7 @@ private slots:
             if (!action->isSeparator())
                 texts << action->text();
         }
-        QCOMPARE(texts, QStringList({"Anordnen", "&1 Abb. 5.2.9 Bodenerosion", "&2 Übersicht"}));
+        QCOMPARE(texts, QStringList({"Anordnen", "Karten nebeneinander", "&1 Abb. 5.2.9 Bodenerosion", "&2 Übersicht"}));
     }
 
     void drucken_minimisesTheActiveChild_data()

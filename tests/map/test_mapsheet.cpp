@@ -604,7 +604,10 @@ void TestMapSheet::export_inTheMapsContextMenu()
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(100, 100), view->Map->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view->Map, &menuEvent);
     QTRY_VERIFY2(dialogShown, qPrintable(offered.join(QLatin1Char('|'))));
-    QCOMPARE(offered, QStringList{QStringLiteral("Karte exportieren...")});
+    // Then the comparison's commands ("Mit Status quo vergleichen" shown
+    // on workbench result maps only).
+    QCOMPARE(offered, (QStringList{QStringLiteral("Karte exportieren..."), QStringLiteral("Vergleichen mit..."),
+                                   QStringLiteral("Vergleich beenden"), QStringLiteral("Mit Status quo vergleichen")}));
     QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList());
     QCOMPARE(m_messages->texts(), QStringList());
 }

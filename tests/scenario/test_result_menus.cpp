@@ -4,7 +4,13 @@
 #include "TNeuDlg.h"
 #include "Toekotab.h"
 
+#include "FigureComparer.h"
+#include "TMap.h"
+#include "TPictView.h"
+
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -218,6 +224,65 @@ private slots:
         const QList<QMdiSubWindow *> before = windowsInCreationOrder();
         QVERIFY(choose(wb->ErgMenu, action));
         QCOMPARE(openedSince(before), opened);
+        QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
+    }
+
+    // A result map offers "Mit Status quo vergleichen" in its map's context
+    // menu: the status-quo figure of the same item opens beside it (or the
+    // one open already is taken) and the map compares with it.
+    void results_compareWithStatusQuo_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("statusQuo"); // empty: not offered
+        QTest::newRow("P Nitratauswaschung") << 'P' << "erg3" << QStringList{fig("531")} << QStringList{fig("523")};
+        QTest::newRow("T Nitratauswaschung")
+            << 'T' << "erg3" << QStringList{fig("002"), fig("003")} << QStringList{fig("523"), fig("521")};
+        QTest::newRow("T Bodenabtrag")
+            << 'T' << "erg4" << QStringList{fig("539"), fig("5310")} << QStringList{fig("525"), fig("526")};
+        QTest::newRow("T Eutrophierungsgefahr") << 'T' << "erg7" << QStringList{fig("5314")} << QStringList{fig("5211")};
+        // The land use of that scenario is the status-quo figure itself.
+        QTest::newRow("T Nutzung") << 'T' << "erg1" << QStringList{fig("442")} << QStringList{};
+    }
+    void results_compareWithStatusQuo()
+    {
+        QFETCH(char, type);
+        QFETCH(QString, item);
+        QFETCH(QStringList, results);
+        QFETCH(QStringList, statusQuo);
+        TBenutzero *wb = m_env->openWorkbench();
+        chooseScenario(wb, type);
+        confirmPresets(wb);
+        calculate(wb);
+        const QList<QMdiSubWindow *> before = windowsInCreationOrder();
+        QVERIFY(choose(wb->ErgMenu, wb->findChild<QAction *>(item)));
+        QCOMPARE(openedSince(before), results);
+        QList<TPictView *> views;
+        for (QMdiSubWindow *window : windowsInCreationOrder())
+            if (!before.contains(window))
+                views.append(qobject_cast<TPictView *>(window->widget()));
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < views.size(); ++i) {
+                TPictView *view = views.at(i);
+                QAction *command = view->Comparer->CompareStatusQuo;
+                QCOMPARE(command->text(), QStringLiteral("Mit Status quo vergleichen"));
+                QCOMPARE(command->isVisible(), !statusQuo.isEmpty());
+                if (statusQuo.isEmpty())
+                    continue;
+                // Through the map's context menu.
+                QTimer::singleShot(50, [command]() { choose(openPopup(), command); });
+                QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(50, 50), view->Map->mapToGlobal(QPoint(50, 50)));
+                QApplication::sendEvent(view->Map, &menuEvent);
+                QTRY_VERIFY(view->Map->comparing());
+                QCOMPARE(view->Map->comparedCaption(), statusQuo.at(i));
+                // The result map stays in front.
+                QCOMPARE(Morvenland->activeChild(), view->subWindow());
+                view->Comparer->end();
+            }
+        }
+        // Each status-quo figure opened once, the second round reused it.
+        QCOMPARE(openedSince(before), results + statusQuo);
         QVERIFY2(m_messages->texts().isEmpty(), qPrintable(m_messages->texts().join(QLatin1Char('|'))));
     }
 
