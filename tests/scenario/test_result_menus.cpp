@@ -51,6 +51,7 @@ private:
     void chooseScenario(TBenutzero *wb, char type)
     {
         answerNew(type);
+        bringForward(wb); // in front of the windows it opened, where the click lands
         if (wb->marker3->isVisible()) {
             click(wb->marker3);
         } else {
