@@ -61,6 +61,10 @@ void answerNextModal(std::function<void(QWidget *)> answer, int timeoutMs)
         if (modal && modal->isVisible()) {
             timer->stop();
             timer->deleteLater();
+            // On X11 a window is mapped some time after it is shown; input
+            // sent to it before that is lost.
+            if (modal->windowHandle() && !modal->windowHandle()->isExposed())
+                QTest::qWaitForWindowExposed(modal);
             answer(modal);
             return;
         }

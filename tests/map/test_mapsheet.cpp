@@ -535,6 +535,11 @@ void TestMapSheet::export_dialogThroughCtrlE()
     QFETCH(QString, typed);
     QFETCH(QString, written);
     TPictView *view = openFigure(QStringLiteral("532"));
+    // The window's keys work in the active window (on X11 the window
+    // system activates it some time after it is shown).
+    Morvenland->activateWindow();
+    QApplication::setActiveWindow(Morvenland);
+    QTRY_VERIFY(Morvenland->isActiveWindow());
     view->Map->setFocus();
 
     QString proposed;

@@ -1103,6 +1103,11 @@ void TestPictView::tools_wholeRegionEvenWithBoundaryOff()
 
     // The same from the keyboard, with the focus in the window.
     view->Map->setExtent(MapRectangle{20000, 30000, 1000, 1000});
+    // The window's keys work in the active window (on X11 the window
+    // system activates it some time after it is shown).
+    Morvenland->activateWindow();
+    QApplication::setActiveWindow(Morvenland);
+    QTRY_VERIFY(Morvenland->isActiveWindow());
     Morvenland->mdiArea()->setActiveSubWindow(view->subWindow());
     view->Map->setFocus();
     QTest::keyClick(view->Map, Qt::Key_Home);

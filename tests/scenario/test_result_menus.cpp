@@ -57,6 +57,7 @@ private:
     void chooseScenario(TBenutzero *wb, char type)
     {
         answerNew(type);
+        bringForward(wb); // in front of the windows it opened, where the click lands
         if (wb->marker3->isVisible()) {
             click(wb->marker3);
         } else {
@@ -218,6 +219,7 @@ private slots:
         QCOMPARE(action->isEnabled(), offered);
         if (!offered) {
             QVERIFY(choose(wb->ErgMenu, wb->erg2));
+            bringForward(wb); // in front of the windows it opened, where the click lands
             rightClickAt(wb, centreOf(wb->ErgBtn));
             QCOMPARE(openPopup(), wb->ErgMenu);
         }
@@ -344,11 +346,13 @@ private slots:
         calculate(wb);
         QCOMPARE(resultStates(wb), afterP);
         closePopups();
+        bringForward(wb); // in front of the windows it opened, where the click lands
         rightClickAt(wb, centreOf(wb->AusfBtn));
         QCOMPARE(openPopup(), wb->ErgMenu);
         QCOMPARE(resultStates(wb), afterP);
         closePopups();
         chooseScenario(wb, 'T');
+        bringForward(wb); // in front of the windows it opened, where the click lands
         rightClickAt(wb, centreOf(wb->ErgBtn));
         QCOMPARE(openPopup(), wb->ErgMenu);
         QCOMPARE(resultStates(wb), afterP);
@@ -371,6 +375,7 @@ private slots:
         QVERIFY(!info);
         QCOMPARE(resultStates(wb), (QList<bool>{true, true, true, true, true, true}));
 
+        bringForward(wb); // in front of the windows it opened, where the click lands
         rightClickAt(wb, centreOf(wb->ErgBtn));
         QCOMPARE(openPopup(), wb->ErgMenu);
         before = windowsInCreationOrder();
