@@ -111,6 +111,8 @@ void LegendRows::legendShown(int shown)
     // Counted on a thread of its own: the image is shared and never
     // changes, so the window draws its first picture meanwhile.
     const mapctl::ImageCells cells(*layer);
+    if (cells.isEmpty())
+        return; // an image that could not be read has been reported; nothing to count
     const QList<ClassStatistics::Row> legend = legendRows();
     auto result = std::make_shared<ClassStatistics>();
     QThread *thread = QThread::create([cells, legend, result]() { *result = ClassStatistics::count(cells, legend); });
