@@ -41,6 +41,11 @@ void FigureLoader::work(const Files &files)
         m_legend = LegendFile::read(files.legend);
     if (!m_cancel && !files.text.isEmpty())
         m_text = FigureText::read(files.text);
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_workDone = true;
+    }
+    m_workEnded.notify_all();
     // Told on the thread the loader lives in.
     QMetaObject::invokeMethod(
         this,
@@ -53,6 +58,11 @@ void FigureLoader::work(const Files &files)
 
 bool FigureLoader::wait(QWidget *mapArea)
 {
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (m_workEnded.wait_for(guard, kQuietWait, [this] { return m_workDone; }))
+            m_finished = true;
+    }
     if (!m_finished) {
         QPointer<QWidget> note = new QWidget(mapArea);
         note->setObjectName(QStringLiteral("LoadingNote"));

@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -38,6 +41,9 @@ public:
 
     // Milliseconds before the button "Abbrechen" shows.
     static constexpr int kCancelButtonDelay = 500;
+    // A figure read within this time is shown without the note and without
+    // running the program's events meanwhile, as it always was.
+    static constexpr std::chrono::milliseconds kQuietWait{150};
 
     explicit FigureLoader(QObject *parent = nullptr);
     // Stops the work and waits for its thread.
@@ -70,6 +76,9 @@ private:
 
     std::thread m_thread;
     std::atomic<bool> m_cancel{false};
+    std::mutex m_lock;
+    std::condition_variable m_workEnded;
+    bool m_workDone = false; // guarded by m_lock
     bool m_finished = false;
     std::shared_ptr<const mapctl::RasterData> m_image;
     QString m_imageError;
