@@ -242,7 +242,7 @@ void MapSheet::paint(QPainter &painter) const
     const bool comparing = !comparedCaption.isEmpty();
     qreal legendTop = l.legend.top();
     for (int part = 0; part < (comparing ? 2 : 1); ++part) {
-        const QList<LegendEntry> &legend = part == 0 ? this->legend : comparedLegend;
+        const QList<LegendEntry> &entries = part == 0 ? legend : comparedLegend;
         const QString title = !comparing ? QStringLiteral("Legende")
                                          : QStringLiteral("Legende ") + (part == 0 ? caption : comparedCaption);
         const QFont heading = sheetFont(11, true);
@@ -252,22 +252,22 @@ void MapSheet::paint(QPainter &painter) const
         painter.drawText(QRectF(l.legend.left(), legendTop, l.legend.width(), headingHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, title);
         const qreal columnWidth = l.legend.width() / l.legendColumns;
-        const int rows = int((legend.size() + l.legendColumns - 1) / l.legendColumns);
+        const int rows = int((entries.size() + l.legendColumns - 1) / l.legendColumns);
         const qreal top = legendTop + headingHeight + mm(1);
         legendTop = top + rows * kLegendRow + mm(2);
-        for (int i = 0; i < legend.size(); ++i) {
+        for (int i = 0; i < entries.size(); ++i) {
             const int column = rows > 0 ? i / rows : 0;
             const int row = rows > 0 ? i % rows : 0;
             const qreal x = l.legend.left() + column * columnWidth;
             const qreal rowTop = top + row * kLegendRow;
             const QRectF swatch(QPointF(x, rowTop + (kLegendRow - kSwatch.height()) / 2.0), kSwatch);
             painter.setPen(QPen(Qt::black, mm(0.2)));
-            painter.setBrush(legend.at(i).colour);
+            painter.setBrush(entries.at(i).colour);
             painter.drawRect(swatch);
             const QRectF text(swatch.right() + mm(2), rowTop, columnWidth - kSwatch.width() - mm(4), kLegendRow);
-            painter.setFont(fitted(sheetFont(9), text.width(), legend.at(i).label));
+            painter.setFont(fitted(sheetFont(9), text.width(), entries.at(i).label));
             painter.setPen(Qt::black);
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, legend.at(i).label);
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, entries.at(i).label);
         }
     }
 

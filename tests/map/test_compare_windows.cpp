@@ -212,6 +212,19 @@ void TestCompareWindows::buttonComparesWithChosenWindow()
     QVERIFY(button->isChecked());
     // Both windows stay as they were otherwise: B's own map is untouched.
     QCOMPARE(differing(m_b->Map->grab().toImage(), m_aloneB, 0, m_aloneB.width()), 0);
+
+    // The compared side lies under this window's overlays: roads switched
+    // off here leave them off on both sides, as B shows without them.
+    m_a->TabPages->setCurrentWidget(m_a->Tab2);
+    QTest::mouseClick(m_a->cbStra, Qt::LeftButton, Qt::NoModifier, QPoint(8, m_a->cbStra->height() / 2));
+    QVERIFY(!m_a->cbStra->isChecked());
+    const QImage shown = m_a->Map->grab().toImage();
+    const int right = qRound(m_a->Map->dividerX()) + int(mapctl::SwipeDivider::kHandleWidth);
+    QVERIFY(differing(shown, m_aloneB, right, shown.width(), 30) > 0);
+    m_b->TabPages->setCurrentWidget(m_b->Tab2);
+    QTest::mouseClick(m_b->cbStra, Qt::LeftButton, Qt::NoModifier, QPoint(8, m_b->cbStra->height() / 2));
+    const QImage withoutRoads = m_b->Map->grab().toImage();
+    QCOMPARE(differing(shown, withoutRoads, right, shown.width(), 30), 0);
 }
 
 void TestCompareWindows::dividerByMouseAndKeysInTheWindow()
