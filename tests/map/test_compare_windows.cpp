@@ -7,6 +7,7 @@
 #include "ComparedLegend.h"
 #include "FigureChoiceDialog.h"
 #include "FigureComparer.h"
+#include "FigureComparison.h"
 #include "MapSheet.h"
 #include "MapSheetWriter.h"
 #include "OverlayCheckBox.h"
@@ -93,6 +94,9 @@ class TestCompareWindows : public QObject
 private slots:
     void init();
     void cleanup();
+
+    void comparisonTexts_data();
+    void comparisonTexts();
 
     void buttonComparesWithChosenWindow();
     void dividerByMouseAndKeysInTheWindow();
@@ -190,6 +194,36 @@ bool TestCompareWindows::sidesAsAlone()
     if (left || right)
         qWarning("divider at %d: %d differ left, %d right", x, left, right);
     return left == 0 && right == 0;
+}
+
+// What the comparison says, without any window.
+void TestCompareWindows::comparisonTexts_data()
+{
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QString>("classLine");
+    QTest::newRow("a row's colour") << qRgb(40, 140, 40) << QStringLiteral("Weide (Abb. B)");
+    QTest::newRow("alpha left aside") << qRgba(60, 90, 220, 128) << QStringLiteral("See (Abb. B)");
+    QTest::newRow("no row's colour") << qRgb(1, 2, 3) << QStringLiteral("(Abb. B)");
+}
+
+void TestCompareWindows::comparisonTexts()
+{
+    QFETCH(QRgb, colour);
+    QFETCH(QString, classLine);
+    FigureComparison::Figure own{QStringLiteral("1"), QStringLiteral("Abb. A"), QString(),
+                                 {{QColor(40, 140, 40), QStringLiteral(" Wiese")}}};
+    FigureComparison::Figure other{QStringLiteral("2"), QStringLiteral("Abb. B"), QString(),
+                                   {{QColor(40, 140, 40), QStringLiteral(" Weide")},
+                                    {QColor(60, 90, 220), QStringLiteral(" See ")}}};
+    QVERIFY(!FigureComparison().active());
+    QCOMPARE(FigureComparison().printLines(), QStringList());
+    const FigureComparison comparison(own, other);
+    QVERIFY(comparison.active());
+    QCOMPARE(comparison.comparedClassLine(colour), classLine);
+    QCOMPARE(FigureComparison::classOf(comparison.own(), qRgb(40, 140, 40)), QStringLiteral("Wiese"));
+    QCOMPARE(comparison.printLines(),
+             (QStringList{QStringLiteral("Verglichen mit Abb. B"), QStringLiteral("Legende Abb. A: Wiese"),
+                          QStringLiteral("Legende Abb. B: Weide, See")}));
 }
 
 void TestCompareWindows::buttonComparesWithChosenWindow()
