@@ -353,7 +353,7 @@ void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
     const bool comparing = !comparedCaption.isEmpty();
     qreal legendTop = l.legend.top();
     for (int part = 0; part < (comparing ? 2 : 1); ++part) {
-        const QList<LegendEntry> &legend = part == 0 ? this->legend : comparedLegend;
+        const QList<LegendEntry> &entries = part == 0 ? legend : comparedLegend;
         const QString title = !comparing ? QStringLiteral("Legende")
                                          : QStringLiteral("Legende ") + (part == 0 ? caption : comparedCaption);
         const QFont heading = sheetFont(11, true);
@@ -363,12 +363,12 @@ void MapSheet::paintLegend(QPainter &painter, const Layout &l) const
         painter.drawText(QRectF(l.legend.left(), legendTop, l.legend.width(), headingHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, title);
         const qreal columnWidth = l.legend.width() / l.legendColumns;
-        const int rows = rowsOf(legend.size(), l.legendColumns);
+        const int rows = rowsOf(entries.size(), l.legendColumns);
         const qreal top = legendTop + headingHeight + mm(1);
         legendTop = top + rows * kLegendRow + mm(2);
-        for (int i = 0; i < legend.size(); ++i) {
+        for (int i = 0; i < entries.size(); ++i) {
             const qreal x = l.legend.left() + (i / rows) * columnWidth;
-            const LegendEntry &entry = legend.at(i);
+            const LegendEntry &entry = entries.at(i);
             row(x, top + (i % rows) * kLegendRow, columnWidth, entry.label, entry.hidden, [&](const QRectF &swatch) {
                 Swatch::paintSwatch(painter, swatch, entry.colour, entry.hidden);
                 painter.setPen(QPen(Qt::black, mm(0.2)));

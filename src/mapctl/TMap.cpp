@@ -712,7 +712,8 @@ void TMap::redraw()
     if (d->compare) {
         if (!drawComparison(back, view))
             return;
-        d->compare->frame.setDevicePixelRatio(dpr);
+        if (d->compare)
+            d->compare->frame.setDevicePixelRatio(dpr);
     } else {
         QPainter painter(&back);
         if (!drawLayers(painter, view, true))

@@ -7,6 +7,7 @@
 #include "ComparedLegend.h"
 #include "FigureChoiceDialog.h"
 #include "FigureComparer.h"
+#include "FigureComparison.h"
 #include "MapSheet.h"
 #include "MapSheetWriter.h"
 #include "OverlayCheckBox.h"
@@ -93,6 +94,9 @@ class TestCompareWindows : public QObject
 private slots:
     void init();
     void cleanup();
+
+    void comparisonTexts_data();
+    void comparisonTexts();
 
     void buttonComparesWithChosenWindow();
     void dividerByMouseAndKeysInTheWindow();
@@ -192,6 +196,36 @@ bool TestCompareWindows::sidesAsAlone()
     return left == 0 && right == 0;
 }
 
+// What the comparison says, without any window.
+void TestCompareWindows::comparisonTexts_data()
+{
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QString>("classLine");
+    QTest::newRow("a row's colour") << qRgb(40, 140, 40) << QStringLiteral("Weide (Abb. B)");
+    QTest::newRow("alpha left aside") << qRgba(60, 90, 220, 128) << QStringLiteral("See (Abb. B)");
+    QTest::newRow("no row's colour") << qRgb(1, 2, 3) << QStringLiteral("(Abb. B)");
+}
+
+void TestCompareWindows::comparisonTexts()
+{
+    QFETCH(QRgb, colour);
+    QFETCH(QString, classLine);
+    FigureComparison::Figure own{QStringLiteral("1"), QStringLiteral("Abb. A"), QString(),
+                                 {{QColor(40, 140, 40), QStringLiteral(" Wiese")}}};
+    FigureComparison::Figure other{QStringLiteral("2"), QStringLiteral("Abb. B"), QString(),
+                                   {{QColor(40, 140, 40), QStringLiteral(" Weide")},
+                                    {QColor(60, 90, 220), QStringLiteral(" See ")}}};
+    QVERIFY(!FigureComparison().active());
+    QCOMPARE(FigureComparison().printLines(), QStringList());
+    const FigureComparison comparison(own, other);
+    QVERIFY(comparison.active());
+    QCOMPARE(comparison.comparedClassLine(colour), classLine);
+    QCOMPARE(FigureComparison::classOf(comparison.own(), qRgb(40, 140, 40)), QStringLiteral("Wiese"));
+    QCOMPARE(comparison.printLines(),
+             (QStringList{QStringLiteral("Verglichen mit Abb. B"), QStringLiteral("Legende Abb. A: Wiese"),
+                          QStringLiteral("Legende Abb. B: Weide, See")}));
+}
+
 void TestCompareWindows::buttonComparesWithChosenWindow()
 {
     openBoth();
@@ -212,6 +246,19 @@ void TestCompareWindows::buttonComparesWithChosenWindow()
     QVERIFY(button->isChecked());
     // Both windows stay as they were otherwise: B's own map is untouched.
     QCOMPARE(differing(m_b->Map->grab().toImage(), m_aloneB, 0, m_aloneB.width()), 0);
+
+    // The compared side lies under this window's overlays: roads switched
+    // off here leave them off on both sides, as B shows without them.
+    m_a->TabPages->setCurrentWidget(m_a->Tab2);
+    QTest::mouseClick(m_a->cbStra, Qt::LeftButton, Qt::NoModifier, QPoint(8, m_a->cbStra->height() / 2));
+    QVERIFY(!m_a->cbStra->isChecked());
+    const QImage shown = m_a->Map->grab().toImage();
+    const int right = qRound(m_a->Map->dividerX()) + int(mapctl::SwipeDivider::kHandleWidth);
+    QVERIFY(differing(shown, m_aloneB, right, shown.width(), 30) > 0);
+    m_b->TabPages->setCurrentWidget(m_b->Tab2);
+    QTest::mouseClick(m_b->cbStra, Qt::LeftButton, Qt::NoModifier, QPoint(8, m_b->cbStra->height() / 2));
+    const QImage withoutRoads = m_b->Map->grab().toImage();
+    QCOMPARE(differing(shown, withoutRoads, right, shown.width(), 30), 0);
 }
 
 void TestCompareWindows::dividerByMouseAndKeysInTheWindow()
