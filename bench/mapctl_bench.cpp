@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -518,23 +519,38 @@ void BM_CountClasses(benchmark::State &state)
 }
 BENCHMARK(BM_CountClasses)->Unit(benchmark::kMillisecond);
 // A measured line following the mouse over a drawn map: the line moved and
-// the part of the widget it covers painted again (the back buffer copied
-// there, the line and its texts drawn over it); no layer is drawn.
+// the part of the widget it covers (where it was and where it is) painted
+// again: the back buffer copied there, the line and its texts drawn over
+// it; no layer is drawn.
 void BM_MeasureOverlayFrame(benchmark::State &state)
 {
     const int size = int(state.range(0));
     auto map = figureMap(size);
     MapTrace trace;
     map->addOverlay(&trace);
-    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
-    map->render(&window);
+    // Shown, so that a repaint goes through the window's backing store,
+    // clipped to what it repaints, as on the screen.
+    map->show();
+    for (int k = 0; k < 100 && !(map->windowHandle() && map->windowHandle()->isExposed()); ++k)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    map->repaint();
+    struct PaintCount : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    map->installEventFilter(&count);
     const MapRectangle e = map->Extent();
     const auto at = [&e](double x, double y) { return QPointF(e.left + e.width * x, e.top - e.height * y); };
     const std::vector<QPointF> fixed{at(0.2, 0.2), at(0.5, 0.25), at(0.45, 0.5)};
     OverlayView view;
     view.extent = e;
     view.scale = e.width / size;
-    QRectF before;
+    QRegion before;
     int i = 0;
     for (auto _ : state) {
         const double t = (++i % 50) / 50.0;
@@ -545,10 +561,12 @@ void BM_MeasureOverlayFrame(benchmark::State &state)
             labels.push_back({(points[k - 1] + points[k]) / 2.0, QStringLiteral("3,42 km"), MapTrace::Label::Side::Above});
         labels.push_back({points.back(), QStringLiteral("Gesamt: 12,04 km"), MapTrace::Label::Side::Below});
         trace.set(std::move(points), false, true, std::move(labels));
-        const QRectF now = trace.bounds(view);
-        map->render(&window, QPoint(), QRegion((before | now).toAlignedRect()));
+        const QRegion now = trace.area(view);
+        map->repaint(before | now);
         before = now;
     }
+    // Each frame painted the widget once (counted, not assumed).
+    state.counters["paints/frame"] = double(count.paints) / double(state.iterations());
 }
 BENCHMARK(BM_MeasureOverlayFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
 

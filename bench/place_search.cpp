@@ -15,10 +15,13 @@
 
 namespace {
 
-constexpr int kNames = 10000;
+// Written names; the index holds at least 10 000 once the few of one name
+// close together are taken as one place (the counter "names" says how many).
+constexpr int kNames = 10050;
 
 // Names as the region's places and rivers have them: a first part, a
-// second, sometimes a second word.
+// second, sometimes a second word; spread wide, so that few of one name
+// lie close enough together to count as one place.
 std::vector<PlaceIndex::Place> places()
 {
     static const char *const first[] = {"Alt", "Neu", "Ober", "Unter", "Groß", "Klein", "Nieder", "Hohen",
@@ -36,7 +39,7 @@ std::vector<PlaceIndex::Place> places()
         if (rng() % 3 == 0)
             name += QStringLiteral("-%1").arg(rng() % 400);
         list.push_back(PlaceIndex::Place{name, QString::fromUtf8(kinds[rng() % 3]), QString(),
-                                         double(rng() % 48000), double(rng() % 48000)});
+                                         double(rng() % 480000), double(rng() % 480000)});
     }
     return list;
 }
@@ -67,7 +70,7 @@ BENCHMARK_CAPTURE(BM_OffersAfterKey, m, "m")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OffersAfterKey, mue, "mü")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OffersAfterKey, muehlb, "muehlb")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OffersAfterKey, word_start, "holm")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_OffersAfterKey, inside, "ll")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_OffersAfterKey, inside, "ach")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_OffersAfterKey, nowhere, "xyzq")->Unit(benchmark::kMicrosecond);
 
 void BM_BuildIndex(benchmark::State &state)

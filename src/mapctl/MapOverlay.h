@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 
 class QPainter;
 class TMap;
@@ -43,6 +44,9 @@ public:
     virtual void paint(QPainter &painter, const OverlayView &view) const = 0;
     // The widget pixels the overlay covers in `view` (empty if it draws nothing).
     virtual QRectF bounds(const OverlayView &view) const = 0;
+    // The same more closely, as what is painted again when it changes: by
+    // default the bounds.
+    virtual QRegion area(const OverlayView &view) const;
 
 protected:
     // Call after a change: the map paints again where the overlay was and
@@ -52,5 +56,5 @@ protected:
 private:
     friend class TMap;
     TMap *m_map = nullptr; // cleared by the map when it goes
-    QRectF m_painted; // where it was last drawn, widget pixels
+    QRegion m_painted; // where it was last drawn, widget pixels
 };

@@ -3,7 +3,11 @@
 #include "OverlayText.h"
 
 #include <QPainter>
+#include <QLineF>
 #include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -120,5 +124,41 @@ QRectF MapTrace::bounds(const OverlayView &view) const
     }
     for (const Label &label : m_labels)
         r |= labelBox(label, view).adjusted(-1, -1, 1, 1);
+    return r;
+}
+
+QRegion MapTrace::area(const OverlayView &view) const
+{
+    const QRectF limit(-1e6, -1e6, 2e6, 2e6);
+    QRegion r;
+    const auto add = [&r, &limit](const QRectF &rect) { r += rect.intersected(limit).toAlignedRect(); };
+    const double margin = kHalo + kLineWidth + kVertexRadius + 2;
+    std::vector<QPointF> line;
+    line.reserve(m_points.size() + 1);
+    for (const QPointF &p : m_points)
+        line.push_back(view.toPixel(p.x(), p.y()));
+    if (m_closed) {
+        QRectF inside;
+        for (const QPointF &p : line)
+            inside |= QRectF(p, QSizeF(1, 1));
+        add(inside);
+        line.push_back(line.front());
+    }
+    if (line.size() == 1)
+        add(QRectF(line.front(), QSizeF()).adjusted(-margin, -margin, margin, margin));
+    // Each segment in pieces of about this many pixels, each piece's box.
+    constexpr double kPiece = 24.0;
+    constexpr int kMostPieces = 64;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const QPointF a = line[i - 1], b = line[i];
+        const int pieces = int(std::clamp(std::ceil(QLineF(a, b).length() / kPiece), 1.0, double(kMostPieces)));
+        for (int k = 0; k < pieces; ++k) {
+            const QPointF p = a + (b - a) * (double(k) / pieces);
+            const QPointF q = a + (b - a) * (double(k + 1) / pieces);
+            add(QRectF(p, q).normalized().adjusted(-margin, -margin, margin, margin));
+        }
+    }
+    for (const Label &label : m_labels)
+        add(labelBox(label, view).adjusted(-1, -1, 1, 1));
     return r;
 }

@@ -35,6 +35,9 @@ public:
 
     void paint(QPainter &painter, const OverlayView &view) const override;
     QRectF bounds(const OverlayView &view) const override;
+    // Strips along the line, its marks and texts (and the ring's inside when
+    // closed): a segment following the mouse paints little of the map again.
+    QRegion area(const OverlayView &view) const override;
 
 private:
     QRectF labelBox(const Label &label, const OverlayView &view) const;

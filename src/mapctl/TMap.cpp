@@ -897,7 +897,7 @@ void TMap::addOverlay(MapOverlay *overlay)
     if (overlay->m_map)
         overlay->m_map->removeOverlay(overlay);
     overlay->m_map = this;
-    overlay->m_painted = QRectF();
+    overlay->m_painted = QRegion();
     d->overlays.push_back(overlay);
     overlayChanged(overlay);
 }
@@ -910,17 +910,17 @@ void TMap::removeOverlay(MapOverlay *overlay)
     d->overlays.erase(it);
     overlay->m_map = nullptr;
     if (!overlay->m_painted.isEmpty())
-        update(overlay->m_painted.intersected(QRectF(rect())).toAlignedRect());
+        update(overlay->m_painted.intersected(rect()));
 }
 
 void TMap::overlayChanged(MapOverlay *overlay)
 {
     // Only where it was and where it goes: the back buffer is copied there
     // again and the overlays drawn over it.
-    const QRectF now = overlay->bounds(overlayView(this, Extent(), QPointF()));
-    const QRectF area = (overlay->m_painted | now).intersected(QRectF(rect()));
+    const QRegion now = overlay->area(overlayView(this, Extent(), QPointF()));
+    const QRegion area = (overlay->m_painted | now).intersected(rect());
     if (!area.isEmpty())
-        update(area.toAlignedRect().adjusted(-1, -1, 1, 1));
+        update(area);
 }
 
 void TMap::paintOverlays(QPainter &painter, const QPointF &shift)
@@ -930,7 +930,7 @@ void TMap::paintOverlays(QPainter &painter, const QPointF &shift)
     const OverlayView view = overlayView(this, Extent(), shift);
     for (MapOverlay *overlay : d->overlays) {
         overlay->paint(painter, view);
-        overlay->m_painted = overlay->bounds(view);
+        overlay->m_painted = overlay->area(view);
     }
 }
 
