@@ -14,6 +14,7 @@
 #include "MapPrintJob.h"
 #include "MapSheet.h"
 #include "MapSheetDialog.h"
+#include "MapSheetPrint.h"
 #include "MapPoint.h"
 #include "Messages.h"
 #include "NorthArrowGlyph.h"
@@ -171,6 +172,7 @@ void TPictView::buildForm()
     Map->installEventFilter(this);
     Map->setContextMenuPolicy(Qt::ActionsContextMenu);
     Map->addAction(MapExport);
+    Map->addAction(SheetPrint);
 
     titel = new QTextEdit(this);
     titel->setObjectName(QStringLiteral("titel"));
@@ -277,6 +279,15 @@ void TPictView::buildToolBar()
     MapExport->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(MapExport);
     connect(MapExport, &QAction::triggered, this, &TPictView::MapExportClick);
+
+    // The same sheet on the printer, from the map's context menu or with
+    // Ctrl+Shift+P.
+    SheetPrint = new QAction(QStringLiteral("Kartenblatt drucken..."), this);
+    SheetPrint->setObjectName(QStringLiteral("SheetPrint"));
+    SheetPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    SheetPrint->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(SheetPrint);
+    connect(SheetPrint, &QAction::triggered, this, &TPictView::SheetPrintClick);
 
     connect(PrintBtn, &QAction::triggered, this, &TPictView::PrintBtnClick);
     connect(fExt, &QAction::triggered, this, &TPictView::fExtClick);
@@ -965,4 +976,9 @@ void TPictView::MapExportClick()
 {
     const MapSheet sheet = MapSheet::ofWindow(*this);
     MapSheetDialog::run(this, sheet, sheet.caption);
+}
+
+void TPictView::SheetPrintClick()
+{
+    MapSheetPrint::run(this, MapSheet::ofWindow(*this), *printer());
 }

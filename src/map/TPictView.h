@@ -80,6 +80,7 @@ public:
     QAction *putBtn = nullptr;
     QAction *getBtn = nullptr;
     QAction *MapExport = nullptr; // "Karte exportieren..." (map's context menu, Ctrl+E)
+    QAction *SheetPrint = nullptr; // "Kartenblatt drucken..." (map's context menu, Ctrl+Shift+P)
     QActionGroup *ToolGroup = nullptr; // ZoomInBtn, ZoomOutBtn, PanBtn
 
     TMap *Map = nullptr;
@@ -143,6 +144,7 @@ public slots:
     void FormResize();
     void PrintBtnClick();
     void MapExportClick();
+    void SheetPrintClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

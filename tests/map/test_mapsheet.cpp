@@ -8,6 +8,7 @@
 #include "OverlayCheckBox.h"
 #include "MapSheet.h"
 #include "MapSheetDialog.h"
+#include "MapSheetPrint.h"
 #include "MapSheetWriter.h"
 #include "TMap.h"
 #include "TMorvenland.h"
@@ -187,6 +188,8 @@ private slots:
     void print_oneFileTextPageThenWindow();
     void print_longLinesWrapInsideThePage();
     void print_mapAtPrinterResolution();
+    void print_sheetThroughCtrlShiftP_data();
+    void print_sheetThroughCtrlShiftP();
 
     void export_formats_data();
     void export_formats();
@@ -356,6 +359,52 @@ void TestMapSheet::print_mapAtPrinterResolution()
     // Square like the map control, and not the screen's few hundred pixels.
     QVERIFY2(qAbs(map.width - map.height) <= 1, qPrintable(QStringLiteral("%1 x %2").arg(map.width).arg(map.height)));
     QVERIFY2(map.width > 3 * view->Map->width(), qPrintable(QString::number(map.width)));
+}
+
+void TestMapSheet::print_sheetThroughCtrlShiftP_data()
+{
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("300 dpi") << 300;
+    QTest::newRow("600 dpi") << 600;
+}
+
+// "Kartenblatt drucken..." (Ctrl+Shift+P on the map) asks the print dialog,
+// then prints the sheet of the export on the window's printer: one page,
+// its texts and the map as one picture at the printer's resolution.
+void TestMapSheet::print_sheetThroughCtrlShiftP()
+{
+    QFETCH(int, resolution);
+    TPictView *view = openFigure(QStringLiteral("532"));
+    QCOMPARE(view->SheetPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    const QString pdf = outFile(QStringLiteral("kartenblatt.pdf"));
+    QPrinter *printer = view->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setResolution(resolution);
+    QString dialogName;
+    answerNextModal([&dialogName](QWidget *modal) {
+        dialogName = modal->objectName();
+        if (qobject_cast<QPrintDialog *>(modal))
+            static_cast<QDialog *>(modal)->accept();
+    });
+    view->Map->setFocus();
+    QTest::keyClick(view->Map, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogName, QString::fromLatin1(MapSheetPrint::kDialogName));
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList{QStringLiteral("kartenblatt.pdf")});
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString text = pdfPageText(pdf, 1).simplified();
+    for (const QString &label : kLegendLabels)
+        QVERIFY2(text.contains(label), qPrintable(label + QStringLiteral(" | ") + text));
+    QVERIFY2(text.contains(BookData::citationLine() + QStringLiteral(" Vantora, Abb. CD.532")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Gebietsgrenze")), qPrintable(text));
+    // The map: one picture at the printer's resolution, as wide as the
+    // sheet's map area.
+    const QList<PdfImage> images = pdfImages(pdf);
+    QCOMPARE(images.size(), 1);
+    QVERIFY2(qAbs(images.first().xPpi - resolution) <= 2 && qAbs(images.first().yPpi - resolution) <= 2,
+             qPrintable(QStringLiteral("%1 x %2 ppi").arg(images.first().xPpi).arg(images.first().yPpi)));
+    QVERIFY(images.first().width > 160.0 / 25.4 * resolution * 0.9);
 }
 
 // ----------------------------------------------------------------- export
@@ -604,7 +653,7 @@ void TestMapSheet::export_inTheMapsContextMenu()
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(100, 100), view->Map->mapToGlobal(QPoint(100, 100)));
     QApplication::sendEvent(view->Map, &menuEvent);
     QTRY_VERIFY2(dialogShown, qPrintable(offered.join(QLatin1Char('|'))));
-    QCOMPARE(offered, QStringList{QStringLiteral("Karte exportieren...")});
+    QCOMPARE(offered, (QStringList{QStringLiteral("Karte exportieren..."), QStringLiteral("Kartenblatt drucken...")}));
     QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList());
     QCOMPARE(m_messages->texts(), QStringList());
 }
