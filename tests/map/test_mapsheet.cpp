@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -205,6 +206,8 @@ private slots:
     void sheet_marginAndFilledPage();
     void sheet_sameLabelsAtEveryResolution();
     void export_cancelledLeavesNoFile();
+    void menu_ausgabeOffersTheActiveFiguresCommands_data();
+    void menu_ausgabeOffersTheActiveFiguresCommands();
 
 private:
     TPictView *openFigure(const QString &key);
@@ -894,6 +897,49 @@ void TestMapSheet::export_cancelledLeavesNoFile()
     QVERIFY(MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 600, view));
     QCOMPARE(QImageReader(path).size(), QSize(pngSide(210, 600), pngSide(297, 600)));
     QCOMPARE(m_messages->texts(), QStringList());
+}
+
+void TestMapSheet::menu_ausgabeOffersTheActiveFiguresCommands_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("export") << "KarteExportieren1" << QString::fromLatin1(MapSheetDialog::kObjectName);
+    QTest::newRow("sheet print") << "KartenblattDrucken1" << QString::fromLatin1(MapSheetPrint::kDialogName);
+}
+
+// The main menu "Ausgabe" holds both commands; they are enabled while a
+// figure window is the active window and act on that window.
+void TestMapSheet::menu_ausgabeOffersTheActiveFiguresCommands()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, dialog);
+    auto *action = Morvenland->findChild<QAction *>(item);
+    QVERIFY(action);
+    QVERIFY(Morvenland->Ausgabe1->actions().contains(action));
+    emit Morvenland->Ausgabe1->aboutToShow();
+    QVERIFY(!action->isEnabled()); // no window open
+
+    TPictView *view = openFigure(QStringLiteral("532"));
+    Morvenland->mdiArea()->setActiveSubWindow(view->subWindow());
+    QTRY_VERIFY(action->isEnabled());
+
+    // Chosen from the open menu with the mouse: the figure's dialog opens
+    // (cancelled here: nothing is written or printed).
+    QString shown;
+    answerNextModal([&shown](QWidget *modal) {
+        shown = modal->objectName();
+        static_cast<QDialog *>(modal)->reject();
+    });
+    Morvenland->Ausgabe1->popup(Morvenland->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(Morvenland->Ausgabe1->isVisible());
+    QTest::mouseClick(Morvenland->Ausgabe1, Qt::LeftButton, Qt::NoModifier,
+                      Morvenland->Ausgabe1->actionGeometry(action).center());
+    QTRY_COMPARE(shown, dialog);
+    QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList());
+
+    // No figure window active any more: disabled.
+    view->subWindow()->close();
+    QTRY_VERIFY(!action->isEnabled());
 }
 
 QTEST_MAIN(TestMapSheet)
