@@ -4,6 +4,8 @@ const MainMenuRow kMainMenu[] = {
     {"Ausgabe1", "", "Ausgabe", "", false, false},
     {"Ausgabe1", "Druckereinrichten1", "Drucker einrichten...", "Druckereinrichten1Click", false, false},
     {"Ausgabe1", "Drucken1", "Drucken...", "Drucken1Click", false, false},
+    {"Ausgabe1", "KarteExportieren1", "Karte exportieren...", "KarteExportieren1Click", false, false, true},
+    {"Ausgabe1", "KartenblattDrucken1", "Kartenblatt drucken...", "KartenblattDrucken1Click", false, false, true},
     {"Ausgabe1", "b", "-", "", false, false},
     {"Ausgabe1", "Beenden", "Beenden", "BeendenClick", false, false},
     {"Gehezu1", "", "Auswahl", "", false, false},

@@ -10,6 +10,7 @@ struct MainMenuRow
     const char *handler;    // slot name, empty for separators and menus
     bool checkable;
     bool checked;
+    bool forFigureWindow = false; // enabled only while a figure window is active
 };
 
 extern const MainMenuRow kMainMenu[];

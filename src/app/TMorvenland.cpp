@@ -37,6 +37,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QShortcut>
+#include <QKeySequence>
 
 #include <cmath>
 
@@ -135,6 +136,8 @@ void TMorvenland::buildMenus()
     };
     Druckereinrichten1 = item("Druckereinrichten1");
     Drucken1 = item("Drucken1");
+    KarteExportieren1 = item("KarteExportieren1");
+    KartenblattDrucken1 = item("KartenblattDrucken1");
     b = item("b");
     Beenden = item("Beenden");
     Szenarios1 = item("Szenarios1");
@@ -153,6 +156,45 @@ void TMorvenland::buildMenus()
     info1 = item("info1");
 
     connect(Fenster, &QMenu::aboutToShow, this, &TMorvenland::rebuildWindowMenu);
+
+    // The figure window's own commands: their keys are the window's, shown
+    // here only (the menu does not take them from the window).
+    KarteExportieren1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    KartenblattDrucken1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    for (int i = 0; i < kMainMenuRows; ++i) {
+        if (!kMainMenu[i].forFigureWindow)
+            continue;
+        QAction *action = item(kMainMenu[i].itemName);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(false);
+    }
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TMorvenland::updateFigureCommands);
+    connect(Ausgabe1, &QMenu::aboutToShow, this, &TMorvenland::updateFigureCommands);
+}
+
+QAction *TMorvenland::activeFigureCommand(const char *name) const
+{
+    QMdiSubWindow *active = activeChild();
+    QWidget *form = active ? active->widget() : nullptr;
+    return form ? form->findChild<QAction *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void TMorvenland::updateFigureCommands()
+{
+    KarteExportieren1->setEnabled(activeFigureCommand("MapExport") != nullptr);
+    KartenblattDrucken1->setEnabled(activeFigureCommand("SheetPrint") != nullptr);
+}
+
+void TMorvenland::KarteExportieren1Click()
+{
+    if (QAction *command = activeFigureCommand("MapExport"))
+        command->trigger();
+}
+
+void TMorvenland::KartenblattDrucken1Click()
+{
+    if (QAction *command = activeFigureCommand("SheetPrint"))
+        command->trigger();
 }
 
 void TMorvenland::buildKeys()

@@ -58,6 +58,8 @@ public:
     QMenu *Ausgabe1 = nullptr;
     QAction *Druckereinrichten1 = nullptr;
     QAction *Drucken1 = nullptr;
+    QAction *KarteExportieren1 = nullptr;   // the active figure window's "Karte exportieren..."
+    QAction *KartenblattDrucken1 = nullptr; // the active figure window's "Kartenblatt drucken..."
     QAction *b = nullptr;
     QAction *Beenden = nullptr;
     QMenu *Gehezu1 = nullptr;
@@ -82,6 +84,8 @@ public:
 public slots:
     void Druckereinrichten1Click();
     void Drucken1Click();
+    void KarteExportieren1Click();
+    void KartenblattDrucken1Click();
     void BeendenClick();
     void Szenarios1Click() override;
     void Struktogramm1Click() override;
@@ -108,6 +112,10 @@ private:
     void buildKeys();
     void helpKeyPressed();
     void rebuildWindowMenu();
+    // The command `name` of the active child window (a figure window's
+    // export and sheet print), nullptr when it has none.
+    QAction *activeFigureCommand(const char *name) const;
+    void updateFigureCommands();
 
     QMdiArea *m_mdi = nullptr;
     ActivationReturn *m_return = nullptr; // where the activation goes when a child closes

@@ -15,6 +15,7 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -274,7 +275,7 @@ QString MapSheet::scaleText() const
     return ScaleText::format(ScaleText::denominator(perUnit * area.width(), int(kUnitsPerInch), qRound(area.width())));
 }
 
-void MapSheet::paint(QPainter &painter) const
+void MapSheet::paint(QPainter &painter, MapDrawing drawing) const
 {
     const Layout l = layout();
     // One logical pixel of the map's symbols is 1/96 inch on paper.
@@ -286,7 +287,7 @@ void MapSheet::paint(QPainter &painter) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     paintHeader(painter, l);
-    paintMap(painter, l, devicePerLogical);
+    paintMap(painter, l, devicePerLogical, drawing);
     paintLegend(painter, l);
     paintNotes(painter, l);
     paintCitation(painter, l);
@@ -325,11 +326,29 @@ void MapSheet::paintHeader(QPainter &painter, const Layout &l) const
     }
 }
 
-void MapSheet::paintMap(QPainter &painter, const Layout &l, qreal devicePerLogical) const
+void MapSheet::paintMap(QPainter &painter, const Layout &l, qreal devicePerLogical, MapDrawing drawing) const
 {
     painter.fillRect(l.frame, Qt::white);
-    if (map)
+    if (map && drawing == MapDrawing::Picture) {
+        // One picture pixel per device pixel; drawn in sheet units, so that
+        // its labels are those of every other drawing of the sheet.
+        const QRectF onDevice = painter.deviceTransform().mapRect(l.map);
+        QImage picture(std::max(1, qRound(onDevice.width())), std::max(1, qRound(onDevice.height())),
+                       QImage::Format_RGB32);
+        if (!picture.isNull()) {
+            picture.fill(Qt::white);
+            {
+                QPainter onPicture(&picture);
+                onPicture.scale(picture.width() / l.map.width(), picture.height() / l.map.height());
+                map->renderTo(onPicture, QRectF(QPointF(0, 0), l.map.size()), devicePerLogical);
+            }
+            picture.setDotsPerMeterX(qRound(picture.width() / (l.map.width() / kUnitsPerInch * 0.0254)));
+            picture.setDotsPerMeterY(qRound(picture.height() / (l.map.height() / kUnitsPerInch * 0.0254)));
+            painter.drawImage(l.map, picture);
+        }
+    } else if (map) {
         map->renderTo(painter, l.map, devicePerLogical);
+    }
     painter.setPen(QPen(Qt::black, mm(0.25)));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(l.frame);

@@ -73,17 +73,21 @@ public:
     // "M = 1 : ..." for the map as the sheet prints it.
     QString scaleText() const;
 
+    // How the map goes onto a device that is not a picture: as vectors with
+    // the images at their own resolution (files), or as one picture at the
+    // device's resolution (printers). On a picture it is always drawn at
+    // the picture's resolution.
+    enum class MapDrawing { Vectors, Picture };
+
     // Draws the page through `painter`, whose coordinates are sheet units
-    // (0, 0 to pageSize()). The map is drawn by the map control: rasterised
-    // at the device's resolution on a picture, as vectors with the images at
-    // their own resolution on any other device.
-    void paint(QPainter &painter) const;
+    // (0, 0 to pageSize()). The map is drawn by the map control.
+    void paint(QPainter &painter, MapDrawing drawing = MapDrawing::Vectors) const;
 
 private:
     struct Layout;
     Layout layout() const;
     void paintHeader(QPainter &painter, const Layout &l) const;
-    void paintMap(QPainter &painter, const Layout &l, qreal devicePerLogical) const;
+    void paintMap(QPainter &painter, const Layout &l, qreal devicePerLogical, MapDrawing drawing) const;
     void paintLegend(QPainter &painter, const Layout &l) const;
     void paintNotes(QPainter &painter, const Layout &l) const;
     void paintCitation(QPainter &painter, const Layout &l) const;

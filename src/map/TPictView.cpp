@@ -17,6 +17,7 @@
 #include "MapPrintJob.h"
 #include "MapSheet.h"
 #include "MapSheetDialog.h"
+#include "MapSheetPrint.h"
 #include "MapPoint.h"
 #include "MeasureTool.h"
 #include "Messages.h"
@@ -180,6 +181,7 @@ void TPictView::buildForm()
     Map->installEventFilter(this);
     Map->setContextMenuPolicy(Qt::ActionsContextMenu);
     Map->addAction(MapExport);
+    Map->addAction(SheetPrint);
 
     // Place search and measuring, over the map. The measuring tool sees the
     // map's keys before the window's navigation keys do.
@@ -305,6 +307,15 @@ void TPictView::buildToolBar()
     MapExport->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(MapExport);
     connect(MapExport, &QAction::triggered, this, &TPictView::MapExportClick);
+
+    // The same sheet on the printer, from the map's context menu or with
+    // Ctrl+Shift+P.
+    SheetPrint = new QAction(QStringLiteral("Kartenblatt drucken..."), this);
+    SheetPrint->setObjectName(QStringLiteral("SheetPrint"));
+    SheetPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    SheetPrint->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(SheetPrint);
+    connect(SheetPrint, &QAction::triggered, this, &TPictView::SheetPrintClick);
 
     connect(PrintBtn, &QAction::triggered, this, &TPictView::PrintBtnClick);
     connect(fExt, &QAction::triggered, this, &TPictView::fExtClick);
@@ -1069,4 +1080,9 @@ void TPictView::MapExportClick()
 {
     const MapSheet sheet = MapSheet::ofWindow(*this);
     MapSheetDialog::run(this, sheet, sheet.caption);
+}
+
+void TPictView::SheetPrintClick()
+{
+    MapSheetPrint::run(this, MapSheet::ofWindow(*this), *printer());
 }

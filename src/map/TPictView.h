@@ -101,6 +101,7 @@ public:
     PlaceSearch *FindBox = nullptr;    // the search field over the map
     MeasureTool *Measure = nullptr;    // what MeasureBtn does on the map
     FigureComparer *Comparer = nullptr; // "Vergleichen mit...", "Vergleich beenden"
+    QAction *SheetPrint = nullptr; // "Kartenblatt drucken..." (map's context menu, Ctrl+Shift+P)
 
     TMap *Map = nullptr;
     QTextEdit *titel = nullptr;
@@ -164,6 +165,7 @@ public slots:
     void FormResize();
     void PrintBtnClick();
     void MapExportClick();
+    void SheetPrintClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -124,6 +124,8 @@ private slots:
             "Ausgabe1||Ausgabe",
             "Ausgabe1|Druckereinrichten1|Drucker einrichten...",
             "Ausgabe1|Drucken1|Drucken...",
+            "Ausgabe1|KarteExportieren1|Karte exportieren...",
+            "Ausgabe1|KartenblattDrucken1|Kartenblatt drucken...",
             "Ausgabe1|b|-",
             "Ausgabe1|Beenden|Beenden",
             "Gehezu1||Auswahl",

@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QHelpContentItem>
 #include <QHelpContentWidget>
+#include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
+#include <QHelpSearchResult>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -116,6 +120,46 @@ private slots:
         QVERIFY2(texts.contains(QStringLiteral("Suche")) || texts.contains(QStringLiteral("Suchen")),
                  qPrintable(texts.join(QLatin1Char('|'))));
         QVERIFY(!texts.contains(QStringLiteral("Search")));
+    }
+
+    // The figure window's page tells how to export and print a map sheet: a
+    // reader searching the help for either word, typed into the search
+    // page, finds that page.
+    void searchFindsSheetExportAndPrint_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::newRow("exportieren") << QStringLiteral("exportieren");
+        QTest::newRow("drucken") << QStringLiteral("drucken");
+        QTest::newRow("Kartenblatt") << QStringLiteral("Kartenblatt");
+    }
+    void searchFindsSheetExportAndPrint()
+    {
+        QFETCH(QString, word);
+        HelpWindow help(builtProgramDir() + QStringLiteral("gelvo.qch"));
+        QVERIFY(help.isUsable());
+        QHelpSearchEngine *search = help.engine()->searchEngine();
+        QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
+        help.showFinder();
+        help.finderTabs()->setCurrentIndex(2);
+        QVERIFY(indexed.count() > 0 || indexed.wait(60000));
+        QLineEdit *input = nullptr;
+        for (QLineEdit *edit : help.findChild<QHelpSearchQueryWidget *>()->findChildren<QLineEdit *>())
+            if (edit->isVisible())
+                input = edit;
+        QVERIFY(input);
+        QSignalSpy found(search, &QHelpSearchEngine::searchingFinished);
+        QTest::keyClicks(input, word);
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(found.count() > 0 || found.wait(30000));
+        QStringList pages;
+        for (const QHelpSearchResult &result : search->searchResults(0, search->searchResultCount()))
+            pages << result.url().fileName();
+        QVERIFY2(pages.contains(QStringLiteral("kartenfenster.html")), qPrintable(pages.join(QLatin1Char('|'))));
+        // The page holds the section on both commands.
+        const QString page = QString::fromUtf8(help.engine()->fileData(
+            QUrl(QStringLiteral("qthelp://org.morvenland.gelvo.1/gelvo/topics/kartenfenster.html"))));
+        QVERIFY(page.contains(QStringLiteral("Karte exportieren...")));
+        QVERIFY(page.contains(QStringLiteral("Kartenblatt drucken...")));
     }
 
     // A single click on a contents entry shows its page; back and forward

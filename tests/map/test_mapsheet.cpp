@@ -8,6 +8,7 @@
 #include "OverlayCheckBox.h"
 #include "MapSheet.h"
 #include "MapSheetDialog.h"
+#include "MapSheetPrint.h"
 #include "MapSheetWriter.h"
 #include "TMap.h"
 #include "TMorvenland.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -187,6 +189,8 @@ private slots:
     void print_oneFileTextPageThenWindow();
     void print_longLinesWrapInsideThePage();
     void print_mapAtPrinterResolution();
+    void print_sheetThroughCtrlShiftP_data();
+    void print_sheetThroughCtrlShiftP();
 
     void export_formats_data();
     void export_formats();
@@ -202,6 +206,8 @@ private slots:
     void sheet_marginAndFilledPage();
     void sheet_sameLabelsAtEveryResolution();
     void export_cancelledLeavesNoFile();
+    void menu_ausgabeOffersTheActiveFiguresCommands_data();
+    void menu_ausgabeOffersTheActiveFiguresCommands();
 
 private:
     TPictView *openFigure(const QString &key);
@@ -356,6 +362,59 @@ void TestMapSheet::print_mapAtPrinterResolution()
     // Square like the map control, and not the screen's few hundred pixels.
     QVERIFY2(qAbs(map.width - map.height) <= 1, qPrintable(QStringLiteral("%1 x %2").arg(map.width).arg(map.height)));
     QVERIFY2(map.width > 3 * view->Map->width(), qPrintable(QString::number(map.width)));
+}
+
+void TestMapSheet::print_sheetThroughCtrlShiftP_data()
+{
+    QTest::addColumn<int>("resolution");
+    QTest::newRow("300 dpi") << 300;
+    QTest::newRow("600 dpi") << 600;
+}
+
+// "Kartenblatt drucken..." (Ctrl+Shift+P on the map) asks the print dialog,
+// then prints the sheet of the export on the window's printer: one page,
+// its texts and the map as one picture at the printer's resolution.
+void TestMapSheet::print_sheetThroughCtrlShiftP()
+{
+    QFETCH(int, resolution);
+    TPictView *view = openFigure(QStringLiteral("532"));
+    QCOMPARE(view->SheetPrint->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    const QString pdf = outFile(QStringLiteral("kartenblatt.pdf"));
+    QPrinter *printer = view->printer();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    printer->setResolution(resolution);
+    QString dialogName;
+    answerNextModal([&dialogName](QWidget *modal) {
+        dialogName = modal->objectName();
+        if (qobject_cast<QPrintDialog *>(modal))
+            static_cast<QDialog *>(modal)->accept();
+    });
+    view->Map->setFocus();
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A key made by QTest carries no X11 key code, from which the xcb
+        // platform looks up shortcuts with Shift: there the command is
+        // chosen as the key would choose it.
+        view->SheetPrint->trigger();
+    } else {
+        QTest::keyClick(view->Map, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(dialogName, QString::fromLatin1(MapSheetPrint::kDialogName));
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList{QStringLiteral("kartenblatt.pdf")});
+    QCOMPARE(pdfPages(pdf), 1);
+    const QString text = pdfPageText(pdf, 1).simplified();
+    for (const QString &label : kLegendLabels)
+        QVERIFY2(text.contains(label), qPrintable(label + QStringLiteral(" | ") + text));
+    QVERIFY2(text.contains(BookData::citationLine() + QStringLiteral(" Vantora, Abb. CD.532")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Gebietsgrenze")), qPrintable(text));
+    // The map: one picture at the printer's resolution, as wide as the
+    // sheet's map area.
+    const QList<PdfImage> images = pdfImages(pdf);
+    QCOMPARE(images.size(), 1);
+    QVERIFY2(qAbs(images.first().xPpi - resolution) <= 2 && qAbs(images.first().yPpi - resolution) <= 2,
+             qPrintable(QStringLiteral("%1 x %2 ppi").arg(images.first().xPpi).arg(images.first().yPpi)));
+    QVERIFY(images.first().width > 160.0 / 25.4 * resolution * 0.9);
 }
 
 // ----------------------------------------------------------------- export
@@ -611,8 +670,9 @@ void TestMapSheet::export_inTheMapsContextMenu()
     QTRY_VERIFY2(dialogShown, qPrintable(offered.join(QLatin1Char('|'))));
     // Then the comparison's commands ("Mit Status quo vergleichen" shown
     // on workbench result maps only).
-    QCOMPARE(offered, (QStringList{QStringLiteral("Karte exportieren..."), QStringLiteral("Vergleichen mit..."),
-                                   QStringLiteral("Vergleich beenden"), QStringLiteral("Mit Status quo vergleichen")}));
+    QCOMPARE(offered, (QStringList{QStringLiteral("Karte exportieren..."), QStringLiteral("Kartenblatt drucken..."),
+                                   QStringLiteral("Vergleichen mit..."), QStringLiteral("Vergleich beenden"),
+                                   QStringLiteral("Mit Status quo vergleichen")}));
     QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList());
     QCOMPARE(m_messages->texts(), QStringList());
 }
@@ -853,6 +913,49 @@ void TestMapSheet::export_cancelledLeavesNoFile()
     QVERIFY(MapSheetWriter::write(sheet, path, MapSheetWriter::Format::Png, 600, view));
     QCOMPARE(QImageReader(path).size(), QSize(pngSide(210, 600), pngSide(297, 600)));
     QCOMPARE(m_messages->texts(), QStringList());
+}
+
+void TestMapSheet::menu_ausgabeOffersTheActiveFiguresCommands_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("export") << "KarteExportieren1" << QString::fromLatin1(MapSheetDialog::kObjectName);
+    QTest::newRow("sheet print") << "KartenblattDrucken1" << QString::fromLatin1(MapSheetPrint::kDialogName);
+}
+
+// The main menu "Ausgabe" holds both commands; they are enabled while a
+// figure window is the active window and act on that window.
+void TestMapSheet::menu_ausgabeOffersTheActiveFiguresCommands()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, dialog);
+    auto *action = Morvenland->findChild<QAction *>(item);
+    QVERIFY(action);
+    QVERIFY(Morvenland->Ausgabe1->actions().contains(action));
+    emit Morvenland->Ausgabe1->aboutToShow();
+    QVERIFY(!action->isEnabled()); // no window open
+
+    TPictView *view = openFigure(QStringLiteral("532"));
+    Morvenland->mdiArea()->setActiveSubWindow(view->subWindow());
+    QTRY_VERIFY(action->isEnabled());
+
+    // Chosen from the open menu with the mouse: the figure's dialog opens
+    // (cancelled here: nothing is written or printed).
+    QString shown;
+    answerNextModal([&shown](QWidget *modal) {
+        shown = modal->objectName();
+        static_cast<QDialog *>(modal)->reject();
+    });
+    Morvenland->Ausgabe1->popup(Morvenland->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(Morvenland->Ausgabe1->isVisible());
+    QTest::mouseClick(Morvenland->Ausgabe1, Qt::LeftButton, Qt::NoModifier,
+                      Morvenland->Ausgabe1->actionGeometry(action).center());
+    QTRY_COMPARE(shown, dialog);
+    QCOMPARE(QDir(outPath()).entryList(QDir::Files), QStringList());
+
+    // No figure window active any more: disabled.
+    view->subWindow()->close();
+    QTRY_VERIFY(!action->isEnabled());
 }
 
 QTEST_MAIN(TestMapSheet)
