@@ -177,6 +177,7 @@ ReadCost readCostOf(GDALDataset *ds, GDALRasterBand *first, const QSize &target,
 }
 
 std::atomic<qint64> g_rowsDecoded{0};
+std::atomic<RowsDecodedHook> g_rowsDecodedHook{nullptr};
 
 // GDAL's progress callback inside one read: false stops the read.
 int CPL_STDCALL keepGoing(double, const char *, void *cancel)
@@ -189,6 +190,11 @@ int CPL_STDCALL keepGoing(double, const char *, void *cancel)
 qint64 rasterRowsDecoded()
 {
     return g_rowsDecoded.load();
+}
+
+void setRowsDecodedHook(RowsDecodedHook hook)
+{
+    g_rowsDecodedHook = hook;
 }
 
 qint64 rasterReadBytes(const QString &path)
@@ -375,6 +381,8 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error,
             if (result != CE_None || errors.failed())
                 return fail(ReadError::corrupt(path));
             g_rowsDecoded += rows;
+            if (const RowsDecodedHook hook = g_rowsDecodedHook.load())
+                hook();
         }
 
         if (!data->classified) {

@@ -19,6 +19,11 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error,
 // checks that a cancelled read stopped).
 qint64 rasterRowsDecoded();
 
+// Called on the reading thread after each chunk of rows that a read decoded
+// (none by default); a check can hold a read in its middle with it.
+using RowsDecodedHook = void (*)();
+void setRowsDecodedHook(RowsDecodedHook hook);
+
 // Limits of what is held in memory for one image: level 0 is decimated to
 // at most this many pixels.
 constexpr qint64 kMaxClassifiedPixels = 8192LL * 8192LL;

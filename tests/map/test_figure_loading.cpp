@@ -20,6 +20,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace mapfixture;
 
 namespace {
@@ -46,6 +50,33 @@ bool writeNoiseFigure(const QString &path, int w, int h)
     writer.setQuality(90); // light compression: quick to write
     return writer.write(image);
 }
+
+// Holds the reading thread after each chunk of rows until released, so that
+// a read is still in its middle when the test acts, however fast the machine.
+std::atomic<bool> g_holdReading{false};
+
+void holdWhileAsked()
+{
+    // Released by the test; the bound only keeps a failing test from hanging.
+    for (int i = 0; i < 60000 && g_holdReading.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// Holds reads in their middle while it lives.
+struct ReadingHeld
+{
+    ReadingHeld()
+    {
+        g_holdReading = true;
+        mapctl::setRowsDecodedHook(&holdWhileAsked);
+    }
+    ~ReadingHeld() { release(); }
+    void release()
+    {
+        g_holdReading = false;
+        mapctl::setRowsDecodedHook(nullptr);
+    }
+};
 
 QWidget *loadingNote(TPictView *view)
 {
@@ -91,6 +122,9 @@ void TestFigureLoading::closingStopsTheDecoding()
     bool moved = false;
     qint64 rowsAtClose = -1;
     const qint64 rowsBefore = mapctl::rasterRowsDecoded();
+    // The read is held after its first chunk of rows until the window was
+    // closed, however fast the machine decodes.
+    ReadingHeld held;
 
     // While the figure loads, the test's timer runs: it finds the window,
     // checks the note, moves the window and closes it once decoding began.
@@ -114,6 +148,7 @@ void TestFigureLoading::closingStopsTheDecoding()
             if (mapctl::rasterRowsDecoded() > rowsBefore) {
                 rowsAtClose = mapctl::rasterRowsDecoded();
                 window->close();
+                held.release();
             }
         }
     });
@@ -138,10 +173,12 @@ void TestFigureLoading::closingStopsTheDecoding()
 
 void TestFigureLoading::cancelButtonStopsTheDecoding()
 {
-    // A second, larger image, so that the button has time to show.
     const QString image = m_session->programDir() + QStringLiteral("data/tifs/abb78.tif");
     m_session->writeStandardFigure(QStringLiteral("78"));
-    QVERIFY(writeNoiseFigure(image, 12000, 12000));
+    QVERIFY(writeNoiseFigure(image, kWidth, kHeight));
+    // The read is held after its first chunk of rows until the button was
+    // clicked: the button has time to show.
+    ReadingHeld held;
     TMorvenland *main = m_session->mainWindow();
     bool buttonHiddenAtFirst = false;
     bool clicked = false;
@@ -163,6 +200,7 @@ void TestFigureLoading::cancelButtonStopsTheDecoding()
                 clicked = true;
                 rowsAtClick = mapctl::rasterRowsDecoded();
                 QTest::mouseClick(button, Qt::LeftButton);
+                held.release();
             }
         }
     });
