@@ -7,6 +7,7 @@
 ActivationReturn::ActivationReturn(QMdiArea *area)
     : QObject(area)
     , m_area(area)
+    , m_viewport(area->viewport())
 {
     setObjectName(QStringLiteral("ActivationReturn"));
     // A closing sub-window tells the area's viewport that it leaves.
@@ -32,9 +33,11 @@ QMdiSubWindow *ActivationReturn::successor(const QMdiSubWindow *closing) const
     auto usable = [&windows, closing](const QMdiSubWindow *w) {
         return w && w != closing && windows.contains(w) && w->isVisible() && !w->isMinimized();
     };
-    const QPointer<QMdiSubWindow> opener = m_openers.value(closing);
-    if (usable(opener))
-        return opener;
+    const QObject *opener = m_openers.value(closing).data();
+    for (QMdiSubWindow *w : windows) {
+        if (opener && w == opener && usable(w))
+            return w;
+    }
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         if (usable(*it))
             return *it;
@@ -44,7 +47,7 @@ QMdiSubWindow *ActivationReturn::successor(const QMdiSubWindow *closing) const
 
 bool ActivationReturn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area->viewport() && event->type() == QEvent::ChildRemoved) {
+    if (watched == m_viewport && event->type() == QEvent::ChildRemoved) {
         // Compared by address: the child may be half destroyed already.
         const QObject *child = static_cast<QChildEvent *>(event)->child();
         QMdiSubWindow *closing = nullptr;
@@ -54,7 +57,7 @@ bool ActivationReturn::eventFilter(QObject *watched, QEvent *event)
         }
         // The closing window has given up its activation already; it was
         // the active one if none has been activated since.
-        if (closing && closing == m_lastActive && !m_area->currentSubWindow()) {
+        if (closing && closing == m_lastActive.data() && !m_area->currentSubWindow()) {
             if (QMdiSubWindow *next = successor(closing))
                 m_area->setActiveSubWindow(next);
         }

@@ -35,6 +35,9 @@ protected:
 
 private:
     QMdiArea *m_area;
-    QHash<const QObject *, QPointer<QMdiSubWindow>> m_openers;
-    QPointer<QMdiSubWindow> m_lastActive; // the child activated most recently
+    QObject *m_viewport; // the area's viewport, compared by address only
+    // Kept as plain objects and compared by address only: a window may be
+    // half destroyed when they are looked at.
+    QHash<const QObject *, QPointer<QObject>> m_openers;
+    QPointer<QObject> m_lastActive; // the child activated most recently
 };

@@ -94,6 +94,12 @@ TMorvenland::TMorvenland(QWidget *parent)
 
 TMorvenland::~TMorvenland()
 {
+    // The MDI area still tells of activations while its children are torn
+    // down; this window's handlers must not hear them any more.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    // While the MDI area is whole: its sub-windows leave it as it is destroyed.
+    delete m_return;
+    m_return = nullptr;
     delete m_help;
     Workspace::withdraw(this);
     if (Morvenland == this)

@@ -65,6 +65,7 @@ const MapLayer *figureLayer(const TPictView *view)
 FigureComparer::FigureComparer(TPictView *view)
     : QObject(view)
     , m_view(view)
+    , m_toolBar(view->ToolBar)
 {
     setObjectName(QStringLiteral("FigureComparer"));
     CompareWith = new QAction(QStringLiteral("Vergleichen mit..."), view);
@@ -174,6 +175,7 @@ bool FigureComparer::compareWith(TPictView *other)
     if (m_other && m_other != other)
         m_other->removeEventFilter(this);
     m_other = other;
+    m_otherObject = other;
     other->installEventFilter(this);
     connect(other, &QObject::destroyed, this, &FigureComparer::end, Qt::UniqueConnection);
     m_comparison = FigureComparison(figureOf(m_view), figureOf(other));
@@ -190,6 +192,7 @@ void FigureComparer::end()
         disconnect(m_other, &QObject::destroyed, this, &FigureComparer::end);
     }
     m_other = nullptr;
+    m_otherObject = nullptr;
     if (!m_comparison.active())
         return;
     m_comparison = FigureComparison();
@@ -257,9 +260,10 @@ void FigureComparer::CompareStatusQuoClick()
 
 bool FigureComparer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->ToolBar && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    // Compared by address: events still come while the window is destroyed.
+    if (watched == m_toolBar && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         placeButton();
-    if (watched == m_other && event->type() == QEvent::Close)
+    if (watched == m_otherObject && event->type() == QEvent::Close)
         end();
     return QObject::eventFilter(watched, event);
 }

@@ -61,7 +61,9 @@ private:
     void update();
 
     TPictView *m_view;
+    QObject *m_toolBar; // the window's toolbar, compared by address only
     QPointer<TPictView> m_other;
+    QObject *m_otherObject = nullptr; // the same, compared by address only
     FigureComparison m_comparison;
     QString m_statusQuoKey;
     QPointer<QObject> m_statusQuoOwner;

@@ -41,6 +41,7 @@ QPointF centroid(const std::vector<QPointF> &ring)
 MeasureTool::MeasureTool(TMap *map, QAction *action, QObject *parent)
     : QObject(parent)
     , m_map(map)
+    , m_mapObject(map)
     , m_action(action)
     , m_trace(std::make_unique<MapTrace>())
 {
@@ -73,7 +74,7 @@ QPointF MeasureTool::mapPoint(const QPointF &pixel) const
 
 bool MeasureTool::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_map || !m_action || !m_action->isChecked())
+    if (watched != m_mapObject || !m_action || !m_action->isChecked())
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -49,6 +49,7 @@ private:
     QPointF mapPoint(const QPointF &pixel) const;
 
     QPointer<TMap> m_map;
+    QObject *m_mapObject; // the same, compared by address only (also while it is destroyed)
     QPointer<QAction> m_action;
     Measurement m_measurement;
     std::unique_ptr<MapTrace> m_trace;

@@ -21,6 +21,7 @@ constexpr int kShownRows = 8;
 PlaceSearch::PlaceSearch(TMap *map)
     : QFrame(map->parentWidget())
     , m_map(map)
+    , m_mapObject(map)
     , m_pin(std::make_unique<MapPin>())
 {
     setObjectName(QStringLiteral("PlaceSearch"));
@@ -139,7 +140,7 @@ void PlaceSearch::follow()
 
 bool PlaceSearch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_map && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    if (watched == m_mapObject && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         follow();
     } else if (watched == edit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

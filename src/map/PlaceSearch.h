@@ -59,6 +59,7 @@ private:
     void follow();
 
     QPointer<TMap> m_map;
+    QObject *m_mapObject; // the same, compared by address only (also while it is destroyed)
     std::shared_ptr<const PlaceIndex> m_index;
     std::vector<PlaceIndex::Place> m_offered;
     std::unique_ptr<MapPin> m_pin;
