@@ -65,7 +65,8 @@ QImage sheetPicture(const MapSheet &sheet, int dpi)
 }
 
 // Passes writes on to another device until `cancelled` is set; from then on
-// every write fails, so that the encoder gives up.
+// writes are dropped and the encoder runs out quickly into nothing (a failed
+// write would make Qt's PNG encoder give up without freeing its row buffer).
 class CancellableDevice : public QIODevice
 {
 public:
@@ -81,7 +82,7 @@ protected:
     qint64 writeData(const char *data, qint64 length) override
     {
         if (m_cancelled->load())
-            return -1;
+            return length;
         return m_target->write(data, length);
     }
 
