@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds Gelvo (installing what it needs) and runs every test offscreen.
+# Builds Gelvo (installing what it needs) and runs every test offscreen; the
+# suites that press keys, move the focus or handle windows run again on X11
+# (xcb in a virtual X server of their own, tests/x11/run-on-x11.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh
