@@ -519,9 +519,10 @@ void BM_CountClasses(benchmark::State &state)
 }
 BENCHMARK(BM_CountClasses)->Unit(benchmark::kMillisecond);
 // A measured line following the mouse over a drawn map: the line moved and
-// the part of the widget it covers (where it was and where it is) painted
-// again: the back buffer copied there, the line and its texts drawn over
-// it; no layer is drawn.
+// the part of the widget that changed (the segment to the mouse and the
+// texts that changed, where they were and where they are) painted again:
+// the back buffer copied there, the line and its texts drawn over it; no
+// layer is drawn.
 void BM_MeasureOverlayFrame(benchmark::State &state)
 {
     const int size = int(state.range(0));
@@ -547,10 +548,6 @@ void BM_MeasureOverlayFrame(benchmark::State &state)
     const MapRectangle e = map->Extent();
     const auto at = [&e](double x, double y) { return QPointF(e.left + e.width * x, e.top - e.height * y); };
     const std::vector<QPointF> fixed{at(0.2, 0.2), at(0.5, 0.25), at(0.45, 0.5)};
-    OverlayView view;
-    view.extent = e;
-    view.scale = e.width / size;
-    QRegion before;
     int i = 0;
     for (auto _ : state) {
         const double t = (++i % 50) / 50.0;
@@ -560,10 +557,10 @@ void BM_MeasureOverlayFrame(benchmark::State &state)
         for (std::size_t k = 1; k < points.size(); ++k)
             labels.push_back({(points[k - 1] + points[k]) / 2.0, QStringLiteral("3,42 km"), MapTrace::Label::Side::Above});
         labels.push_back({points.back(), QStringLiteral("Gesamt: 12,04 km"), MapTrace::Label::Side::Below});
+        // The map asks to paint again what changed, as on the screen; the
+        // request is served at once.
         trace.set(std::move(points), false, true, std::move(labels));
-        const QRegion now = trace.area(view);
-        map->repaint(before | now);
-        before = now;
+        QCoreApplication::sendPostedEvents(map->window(), QEvent::UpdateRequest);
     }
     // Each frame painted the widget once (counted, not assumed).
     state.counters["paints/frame"] = double(count.paints) / double(state.iterations());

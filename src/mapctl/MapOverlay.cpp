@@ -23,3 +23,8 @@ QRegion MapOverlay::area(const OverlayView &view) const
     const QRectF limit(-1e6, -1e6, 2e6, 2e6);
     return QRegion(bounds(view).intersected(limit).toAlignedRect());
 }
+
+QRegion MapOverlay::repaintArea(const OverlayView &view, const QRegion &painted) const
+{
+    return painted | area(view);
+}

@@ -15,6 +15,10 @@ struct OverlayView
     MapRectangle extent;
     double scale = 1.0; // map units per logical pixel
     QPointF shift;      // how far the picture is moved while it is dragged
+    QRegion dirty;      // what the paint renews, widget pixels; empty: all
+
+    // Whether anything drawn inside `rect` can show in this paint.
+    bool touches(const QRectF &rect) const { return dirty.isEmpty() || dirty.intersects(rect.toAlignedRect()); }
 
     QPointF toPixel(double x, double y) const
     {
@@ -47,6 +51,10 @@ public:
     // The same more closely, as what is painted again when it changes: by
     // default the bounds.
     virtual QRegion area(const OverlayView &view) const;
+    // What is painted again after a change, given where the overlay was
+    // last painted: by default all of that and all it covers now. An
+    // overlay that knows which of its parts changed names just those.
+    virtual QRegion repaintArea(const OverlayView &view, const QRegion &painted) const;
 
 protected:
     // Call after a change: the map paints again where the overlay was and

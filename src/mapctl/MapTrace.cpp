@@ -21,25 +21,56 @@ const QColor kLineColour(170, 20, 20);
 
 void MapTrace::set(std::vector<QPointF> points, bool closed, bool lastIsCursor, std::vector<Label> labels)
 {
-    m_points = std::move(points);
-    m_closed = closed && m_points.size() >= 3;
-    m_lastIsCursor = lastIsCursor && !m_points.empty();
-    m_labels = std::move(labels);
+    m_before = std::move(m_shape);
+    m_hasBefore = true;
+    m_shape = Shape{};
+    m_shape.points = std::move(points);
+    m_shape.closed = closed && m_shape.points.size() >= 3;
+    m_shape.lastIsCursor = lastIsCursor && !m_shape.points.empty();
+    m_shape.labels = std::move(labels);
     changed();
 }
 
 void MapTrace::clear()
 {
-    if (m_points.empty() && m_labels.empty())
+    if (m_shape.points.empty() && m_shape.labels.empty())
         return;
-    m_points.clear();
-    m_labels.clear();
-    m_closed = false;
-    m_lastIsCursor = false;
+    m_before = std::move(m_shape);
+    m_hasBefore = true;
+    m_shape = Shape{};
     changed();
 }
 
-QRectF MapTrace::labelBox(const Label &label, const OverlayView &view) const
+bool MapTrace::Piece::operator==(const Piece &other) const
+{
+    if (kind != other.kind || a != other.a || b != other.b)
+        return false;
+    if (kind != Kind::Text)
+        return true;
+    return label->at == other.label->at && label->text == other.label->text && label->side == other.label->side;
+}
+
+std::vector<MapTrace::Piece> MapTrace::piecesOf(const Shape &shape)
+{
+    std::vector<Piece> pieces;
+    const std::size_t n = shape.points.size();
+    const std::size_t fixed = shape.lastIsCursor ? n - 1 : n;
+    for (std::size_t i = 1; i < n; ++i)
+        pieces.push_back(Piece{i < fixed ? Piece::Kind::Solid : Piece::Kind::Dashed, shape.points[i - 1],
+                               shape.points[i], nullptr});
+    if (shape.closed && n >= 2)
+        pieces.push_back(Piece{Piece::Kind::Solid, shape.points.back(), shape.points.front(), nullptr});
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool marked = i < fixed;
+        pieces.push_back(Piece{marked ? Piece::Kind::Mark : Piece::Kind::Dashed, shape.points[i], shape.points[i],
+                               nullptr});
+    }
+    for (const Label &label : shape.labels)
+        pieces.push_back(Piece{Piece::Kind::Text, label.at, label.at, &label});
+    return pieces;
+}
+
+QRectF MapTrace::labelBox(const Label &label, const OverlayView &view)
 {
     const QPointF p = view.toPixel(label.at.x(), label.at.y());
     switch (label.side) {
@@ -57,59 +88,72 @@ QRectF MapTrace::labelBox(const Label &label, const OverlayView &view) const
 
 void MapTrace::paint(QPainter &painter, const OverlayView &view) const
 {
-    if (m_points.empty())
+    if (m_shape.points.empty())
         return;
     QPolygonF line;
-    line.reserve(qsizetype(m_points.size()));
-    for (const QPointF &p : m_points)
+    line.reserve(qsizetype(m_shape.points.size()));
+    for (const QPointF &p : m_shape.points)
         line << view.toPixel(p.x(), p.y());
+    const double margin = kHalo + kLineWidth + kVertexRadius + 2;
+    // Parts wholly outside what this paint renews are left out.
+    const auto touches = [&view, margin](const QPolygonF &part) {
+        return part.size() >= 2 && view.touches(part.boundingRect().adjusted(-margin, -margin, margin, margin));
+    };
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_closed) {
+    if (m_shape.closed && view.touches(line.boundingRect())) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(255, 210, 0, 80));
         painter.drawPolygon(line);
     }
     painter.setBrush(Qt::NoBrush);
-    const qsizetype fixed = m_lastIsCursor ? line.size() - 1 : line.size();
+    const qsizetype fixed = m_shape.lastIsCursor ? line.size() - 1 : line.size();
     QPolygonF solid = line.mid(0, fixed);
-    if (m_closed)
+    if (m_shape.closed)
         solid << line.first();
-    QPolygonF moving = m_lastIsCursor && line.size() >= 2 ? line.mid(line.size() - 2) : QPolygonF();
+    QPolygonF moving = m_shape.lastIsCursor && line.size() >= 2 ? line.mid(line.size() - 2) : QPolygonF();
+    const bool drawSolid = touches(solid);
+    const bool drawMoving = touches(moving);
     // White halo first, then the line, so that it shows on dark and light.
-    for (const QPolygonF *part : {&solid, &moving}) {
-        if (part->size() < 2)
+    for (const QPolygonF *part : {drawSolid ? &solid : nullptr, drawMoving ? &moving : nullptr}) {
+        if (!part)
             continue;
         painter.setPen(QPen(QColor(255, 255, 255, 220), kLineWidth + 2 * kHalo, Qt::SolidLine, Qt::RoundCap,
                             Qt::RoundJoin));
         painter.drawPolyline(*part);
     }
-    if (solid.size() >= 2) {
+    if (drawSolid) {
         painter.setPen(QPen(kLineColour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(solid);
     }
-    if (moving.size() >= 2) {
+    if (drawMoving) {
         painter.setPen(QPen(kLineColour, kLineWidth, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
         painter.drawPolyline(moving);
     }
     painter.setPen(QPen(kLineColour, 1.5));
     painter.setBrush(Qt::white);
-    for (qsizetype i = 0; i < fixed; ++i)
-        painter.drawEllipse(line.at(i), kVertexRadius, kVertexRadius);
+    for (qsizetype i = 0; i < fixed; ++i) {
+        const QPointF at = line.at(i);
+        if (view.touches(QRectF(at, QSizeF()).adjusted(-margin, -margin, margin, margin)))
+            painter.drawEllipse(at, kVertexRadius, kVertexRadius);
+    }
     painter.restore();
 
-    for (const Label &label : m_labels)
-        mapctl::OverlayText::draw(painter, label.text, labelBox(label, view));
+    for (const Label &label : m_shape.labels) {
+        const QRectF box = labelBox(label, view);
+        if (view.touches(box.adjusted(-1, -1, 1, 1)))
+            mapctl::OverlayText::draw(painter, label.text, box);
+    }
 }
 
 QRectF MapTrace::bounds(const OverlayView &view) const
 {
     QRectF r;
-    if (!m_points.empty()) {
+    if (!m_shape.points.empty()) {
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
-        for (std::size_t i = 0; i < m_points.size(); ++i) {
-            const QPointF p = view.toPixel(m_points[i].x(), m_points[i].y());
+        for (std::size_t i = 0; i < m_shape.points.size(); ++i) {
+            const QPointF p = view.toPixel(m_shape.points[i].x(), m_shape.points[i].y());
             if (i == 0) {
                 minX = maxX = p.x();
                 minY = maxY = p.y();
@@ -122,43 +166,62 @@ QRectF MapTrace::bounds(const OverlayView &view) const
         const double margin = kHalo + kLineWidth + kVertexRadius + 2;
         r = QRectF(QPointF(minX, minY), QPointF(maxX, maxY)).adjusted(-margin, -margin, margin, margin);
     }
-    for (const Label &label : m_labels)
+    for (const Label &label : m_shape.labels)
         r |= labelBox(label, view).adjusted(-1, -1, 1, 1);
     return r;
 }
 
-QRegion MapTrace::area(const OverlayView &view) const
+void MapTrace::addArea(QRegion &region, const Piece &piece, const OverlayView &view)
 {
     const QRectF limit(-1e6, -1e6, 2e6, 2e6);
-    QRegion r;
-    const auto add = [&r, &limit](const QRectF &rect) { r += rect.intersected(limit).toAlignedRect(); };
+    const auto add = [&region, &limit](const QRectF &rect) { region += rect.intersected(limit).toAlignedRect(); };
     const double margin = kHalo + kLineWidth + kVertexRadius + 2;
-    std::vector<QPointF> line;
-    line.reserve(m_points.size() + 1);
-    for (const QPointF &p : m_points)
-        line.push_back(view.toPixel(p.x(), p.y()));
-    if (m_closed) {
-        QRectF inside;
-        for (const QPointF &p : line)
-            inside |= QRectF(p, QSizeF(1, 1));
-        add(inside);
-        line.push_back(line.front());
+    if (piece.kind == Piece::Kind::Text) {
+        add(labelBox(*piece.label, view).adjusted(-1, -1, 1, 1));
+        return;
     }
-    if (line.size() == 1)
-        add(QRectF(line.front(), QSizeF()).adjusted(-margin, -margin, margin, margin));
-    // Each segment in pieces of about this many pixels, each piece's box.
+    const QPointF a = view.toPixel(piece.a.x(), piece.a.y());
+    const QPointF b = view.toPixel(piece.b.x(), piece.b.y());
+    // A segment in pieces of about this many pixels, each piece's box.
     constexpr double kPiece = 24.0;
     constexpr int kMostPieces = 64;
-    for (std::size_t i = 1; i < line.size(); ++i) {
-        const QPointF a = line[i - 1], b = line[i];
-        const int pieces = int(std::clamp(std::ceil(QLineF(a, b).length() / kPiece), 1.0, double(kMostPieces)));
-        for (int k = 0; k < pieces; ++k) {
-            const QPointF p = a + (b - a) * (double(k) / pieces);
-            const QPointF q = a + (b - a) * (double(k + 1) / pieces);
-            add(QRectF(p, q).normalized().adjusted(-margin, -margin, margin, margin));
-        }
+    const int parts = int(std::clamp(std::ceil(QLineF(a, b).length() / kPiece), 1.0, double(kMostPieces)));
+    for (int k = 0; k < parts; ++k) {
+        const QPointF p = a + (b - a) * (double(k) / parts);
+        const QPointF q = a + (b - a) * (double(k + 1) / parts);
+        add(QRectF(p, q).normalized().adjusted(-margin, -margin, margin, margin));
     }
-    for (const Label &label : m_labels)
-        add(labelBox(label, view).adjusted(-1, -1, 1, 1));
+}
+
+QRegion MapTrace::area(const OverlayView &view) const
+{
+    QRegion r;
+    if (m_shape.closed) {
+        QRectF inside;
+        for (const QPointF &p : m_shape.points)
+            inside |= QRectF(view.toPixel(p.x(), p.y()), QSizeF(1, 1));
+        r += inside.intersected(QRectF(-1e6, -1e6, 2e6, 2e6)).toAlignedRect();
+    }
+    for (const Piece &piece : piecesOf(m_shape))
+        addArea(r, piece, view);
+    return r;
+}
+
+QRegion MapTrace::repaintArea(const OverlayView &view, const QRegion &painted) const
+{
+    // The whole of it where it was never painted in this map, or where the
+    // tinted inside of a ring may have changed.
+    if (!m_hasBefore || painted.isEmpty() || m_shape.closed || m_before.closed)
+        return MapOverlay::repaintArea(view, painted);
+    const std::vector<Piece> before = piecesOf(m_before);
+    const std::vector<Piece> now = piecesOf(m_shape);
+    QRegion r;
+    const auto addMissing = [&r, &view](const std::vector<Piece> &from, const std::vector<Piece> &in) {
+        for (const Piece &piece : from)
+            if (std::find(in.begin(), in.end(), piece) == in.end())
+                addArea(r, piece, view);
+    };
+    addMissing(before, now);
+    addMissing(now, before);
     return r;
 }

@@ -25,10 +25,10 @@ public:
     void set(std::vector<QPointF> points, bool closed, bool lastIsCursor, std::vector<Label> labels);
     void clear();
 
-    const std::vector<QPointF> &points() const { return m_points; }
-    const std::vector<Label> &labels() const { return m_labels; }
-    bool closed() const { return m_closed; }
-    bool lastIsCursor() const { return m_lastIsCursor; }
+    const std::vector<QPointF> &points() const { return m_shape.points; }
+    const std::vector<Label> &labels() const { return m_shape.labels; }
+    bool closed() const { return m_shape.closed; }
+    bool lastIsCursor() const { return m_shape.lastIsCursor; }
 
     // Width of the line in logical pixels (drawn over a white halo).
     static constexpr double kLineWidth = 2.0;
@@ -38,12 +38,33 @@ public:
     // Strips along the line, its marks and texts (and the ring's inside when
     // closed): a segment following the mouse paints little of the map again.
     QRegion area(const OverlayView &view) const override;
+    // Only the segments, marks and texts that the last change added or
+    // took away: while a segment follows the mouse, the rest of the line
+    // and its other texts are not painted again.
+    QRegion repaintArea(const OverlayView &view, const QRegion &painted) const override;
 
 private:
-    QRectF labelBox(const Label &label, const OverlayView &view) const;
+    // What is drawn, part by part, in map coordinates.
+    struct Shape
+    {
+        std::vector<QPointF> points;
+        std::vector<Label> labels;
+        bool closed = false;
+        bool lastIsCursor = false;
+    };
+    // One drawn part: a segment (solid or dashed), a point's mark or a text.
+    struct Piece
+    {
+        enum class Kind { Solid, Dashed, Mark, Text } kind;
+        QPointF a, b;
+        const Label *label = nullptr;
+        bool operator==(const Piece &other) const;
+    };
+    static std::vector<Piece> piecesOf(const Shape &shape);
+    static QRectF labelBox(const Label &label, const OverlayView &view);
+    static void addArea(QRegion &region, const Piece &piece, const OverlayView &view);
 
-    std::vector<QPointF> m_points;
-    std::vector<Label> m_labels;
-    bool m_closed = false;
-    bool m_lastIsCursor = false;
+    Shape m_shape;
+    Shape m_before; // as it was before the last change
+    bool m_hasBefore = false;
 };

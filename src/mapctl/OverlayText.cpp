@@ -2,7 +2,12 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace mapctl::OverlayText {
 
@@ -22,6 +27,34 @@ const QFontMetricsF &metrics()
 {
     static const QFontMetricsF m(textFont());
     return m;
+}
+
+// The rounded box of one size, drawn once: a text that follows the mouse
+// changes from one frame to the next, its box's size seldom. Stroking a
+// rounded outline each frame cost more than the rest of a measured line.
+QImage boxPicture(const QSize &logical, qreal ratio)
+{
+    thread_local QHash<quint64, QImage> kept;
+    const quint64 key = (quint64(quint32(logical.width())) << 32) ^ (quint64(quint32(logical.height())) << 12)
+        ^ quint64(qRound(ratio * 64));
+    const auto found = kept.constFind(key);
+    if (found != kept.constEnd())
+        return *found;
+    if (kept.size() >= 256)
+        kept.clear();
+    QImage picture(QSize(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio)),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(60, 60, 60, 160), 1.0));
+        p.setBrush(QColor(255, 255, 255, 225));
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(logical)).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    }
+    kept.insert(key, picture);
+    return picture;
 }
 
 } // namespace
@@ -44,14 +77,16 @@ QRectF box(const QString &text, const QPointF &at, int alignment)
 
 void draw(QPainter &painter, const QString &text, const QRectF &box)
 {
+    // On whole logical pixels, so that the box's picture lies on the
+    // device's pixels as it was drawn.
+    const QRect at(qRound(box.left()), qRound(box.top()), std::max(1, qRound(box.width())),
+                   std::max(1, qRound(box.height())));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    painter.drawImage(QRectF(at), boxPicture(at.size(), ratio));
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(60, 60, 60, 160), 1.0));
-    painter.setBrush(QColor(255, 255, 255, 225));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     painter.setFont(textFont());
     painter.setPen(QColor(20, 20, 20));
-    painter.drawText(box, Qt::AlignCenter, text);
+    painter.drawText(QRectF(at), Qt::AlignCenter, text);
     painter.restore();
 }
 

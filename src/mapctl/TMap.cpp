@@ -811,7 +811,7 @@ QImage TMap::picture() const
     return d->back;
 }
 
-void TMap::paintEvent(QPaintEvent *)
+void TMap::paintEvent(QPaintEvent *event)
 {
     const qreal dpr = devicePixelRatioF();
     const QSize pixels(std::max(1, qRound(std::max(1, width()) * dpr)),
@@ -836,7 +836,10 @@ void TMap::paintEvent(QPaintEvent *)
             mapctl::KeptFrame::paintScaled(p, frame, where, QSizeF(size()));
             return false;
         }
+        // The frame is opaque: copied, not blended.
+        p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(QPointF(0, 0), frame);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         return true;
     };
     bool plain = true;
@@ -856,7 +859,8 @@ void TMap::paintEvent(QPaintEvent *)
         plain = show(d->back);
     }
     // What is drawn over the map moves with the picture while panning.
-    paintOverlays(p, d->drag == TMapPrivate::Drag::Pan ? d->dragCurrent - d->dragStart : QPointF());
+    paintOverlays(p, d->drag == TMapPrivate::Drag::Pan ? d->dragCurrent - d->dragStart : QPointF(),
+                  event->region());
     if (!plain)
         return;
     if (d->drag == TMapPrivate::Drag::Rectangle) {
@@ -917,17 +921,18 @@ void TMap::overlayChanged(MapOverlay *overlay)
 {
     // Only where it was and where it goes: the back buffer is copied there
     // again and the overlays drawn over it.
-    const QRegion now = overlay->area(overlayView(this, Extent(), QPointF()));
-    const QRegion area = (overlay->m_painted | now).intersected(rect());
+    const QRegion area = overlay->repaintArea(overlayView(this, Extent(), QPointF()), overlay->m_painted)
+                             .intersected(rect());
     if (!area.isEmpty())
         update(area);
 }
 
-void TMap::paintOverlays(QPainter &painter, const QPointF &shift)
+void TMap::paintOverlays(QPainter &painter, const QPointF &shift, const QRegion &dirty)
 {
     if (d->overlays.empty())
         return;
-    const OverlayView view = overlayView(this, Extent(), shift);
+    OverlayView view = overlayView(this, Extent(), shift);
+    view.dirty = dirty;
     for (MapOverlay *overlay : d->overlays) {
         overlay->paint(painter, view);
         overlay->m_painted = overlay->area(view);

@@ -185,7 +185,7 @@ private:
     friend class MapLayers;
     friend class MapOverlay;
     void overlayChanged(MapOverlay *overlay);
-    void paintOverlays(QPainter &painter, const QPointF &shift);
+    void paintOverlays(QPainter &painter, const QPointF &shift, const QRegion &dirty);
     void layersChanged();
     void layerFileRead(MapLayer *layer);
     // Draws every layer through `painter` (coordinates: the view's device

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -54,6 +55,7 @@ class TestMapctlOverlay : public QObject
 private slots:
     void drawnOverNotInto();
     void repaintsOnlyWhereItChanged();
+    void followingTheMouseRenewsOnlyTheMovingParts();
     void followsTheView();
     void overlayOrMapGoFirst();
 };
@@ -108,6 +110,60 @@ void TestMapctlOverlay::repaintsOnlyWhereItChanged()
     QTRY_VERIFY(!watch.region.isEmpty());
     QVERIFY(watch.region.boundingRect().contains(QPoint(80, 70)));
     QVERIFY(watch.region.boundingRect().contains(QPoint(120, 100)));
+}
+
+// A line with texts whose last segment follows the mouse: each move paints
+// the moving segment and the texts that changed, not the fixed part of the
+// line; and what is on the screen after many such paints is what one whole
+// paint gives.
+void TestMapctlOverlay::followingTheMouseRenewsOnlyTheMovingParts()
+{
+    TMap map;
+    map.resize(400, 400);
+    map.setExtent(MapRectangle{0, 400, 400, 400});
+    map.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&map));
+    MapTrace trace;
+    map.addOverlay(&trace);
+    const std::vector<QPointF> fixed{QPointF(40, 360), QPointF(160, 360), QPointF(160, 240)};
+    const auto follow = [&](const QPointF &mouse, const QString &total) {
+        std::vector<QPointF> points = fixed;
+        points.push_back(mouse);
+        std::vector<MapTrace::Label> labels{
+            {QPointF(100, 360), QStringLiteral("120 m"), MapTrace::Label::Side::Above},
+            {QPointF(160, 300), QStringLiteral("120 m"), MapTrace::Label::Side::Right},
+            {mouse, total, MapTrace::Label::Side::Below}};
+        trace.set(std::move(points), false, true, std::move(labels));
+    };
+    follow(QPointF(250, 200), QStringLiteral("Gesamt: 338 m"));
+    QTest::qWait(50);
+    PaintWatch watch(&map);
+    const QPoint firstSegment(70, 40), firstText(100, 30);
+    for (int k = 0; k < 12; ++k) {
+        watch.region = QRegion();
+        const int before = watch.paints;
+        follow(QPointF(240 + 10 * k, 190 - 8 * k), QStringLiteral("Gesamt: %1 m").arg(330 + 7 * k));
+        QTRY_VERIFY(watch.paints > before);
+        QVERIFY(!watch.region.contains(firstSegment));
+        QVERIFY(!watch.region.contains(firstText));
+        QVERIFY(watch.region.boundingRect().contains(QPoint(250 + 10 * k, 210 + 8 * k)));
+    }
+    const QImage onScreen = map.screen()->grabWindow(map.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = map.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen.size(), whole.size());
+    QVERIFY(onScreen == whole);
+    // Ending the line (the dashed segment becomes a solid one) and taking it
+    // away leave nothing behind either.
+    std::vector<QPointF> ended = fixed;
+    ended.push_back(QPointF(300, 150));
+    trace.set(ended, false, false, {});
+    QTest::qWait(50);
+    QVERIFY(map.screen()->grabWindow(map.winId()).toImage().convertToFormat(QImage::Format_RGB32)
+            == map.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    trace.clear();
+    QTest::qWait(50);
+    const QImage cleared = map.screen()->grabWindow(map.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(cleared == map.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 void TestMapctlOverlay::followsTheView()
