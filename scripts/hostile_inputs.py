@@ -260,7 +260,8 @@ def main():
     write(os.path.join(folder, "shapefile/repeated-record.shp"), shp)
     write(os.path.join(folder, "shapefile/repeated-record.shx"), shx)
     for name, (shp, shx) in (("polygon-of-many-parts", polygon_of_many_parts(4097 if small else 25000)),
-                             ("multipoint-of-many-points", multipoint_of_many_points(4097 if small else 100002))):
+                             ("multipoint-of-many-points", multipoint_of_many_points(4097 if small else 100002)),
+                             ("square-to-1e200", shapefile_one_shape(5, [[(0, 0), (0, 1e200), (1e200, 1e200), (1e200, 0), (0, 0)]], None))):
         write(os.path.join(folder, "shapefile/%s.shp" % name), shp)
         write(os.path.join(folder, "shapefile/%s.shx" % name), shx)
     n = 1000 if small else 1
