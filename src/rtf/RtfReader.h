@@ -61,5 +61,9 @@ public:
     // kMaxWordChars of them, as if it held a zero-width space there (Qt
     // lays out a line with an unbreakable word again for every line).
     static constexpr int kMaxWordChars = 256;
+    // A paragraph goes on in a new paragraph after this many characters (Qt
+    // lays out and measures a paragraph whole, for every move of the
+    // cursor in it).
+    static constexpr int kMaxParagraphChars = 16384;
     static QString cutNote() { return QStringLiteral("[gekürzt]"); }
 };
