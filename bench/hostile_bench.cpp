@@ -164,11 +164,11 @@ void BM_HostileRaster(benchmark::State &state)
 }
 BENCHMARK(BM_HostileRaster)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
-// A shapefile index whose entries all point at one record.
-void BM_RepeatedRecordShapefile(benchmark::State &state)
+// Writes the .shp and .shx of a shapefile regression input into `dir` as
+// r.shp and r.shx and returns the files.
+mapctl::ShapefileFiles writeShapefileRegression(const QTemporaryDir &dir, const QString &name)
 {
-    QTemporaryDir dir;
-    const QByteArray all = readFile(kRegressions + QStringLiteral("/shapefile/repeated-record"));
+    const QByteArray all = readFile(kRegressions + QStringLiteral("/shapefile/") + name);
     const qsizetype at = all.indexOf("GELVO-PART");
     QFile shp(dir.filePath(QStringLiteral("r.shp")));
     shp.open(QIODevice::WriteOnly);
@@ -178,13 +178,36 @@ void BM_RepeatedRecordShapefile(benchmark::State &state)
     shx.open(QIODevice::WriteOnly);
     shx.write(all.mid(at + 10));
     shx.close();
+    return mapctl::findShapefile(dir.filePath(QStringLiteral("r")));
+}
+
+// A shapefile index whose entries all point at one record.
+void BM_RepeatedRecordShapefile(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const mapctl::ShapefileFiles files = writeShapefileRegression(dir, QStringLiteral("repeated-record"));
     for (auto _ : state) {
         QString error;
-        benchmark::DoNotOptimize(mapctl::readShapefile(mapctl::findShapefile(dir.filePath(QStringLiteral("r"))), &error));
+        benchmark::DoNotOptimize(mapctl::readShapefile(files, &error));
     }
     state.counters["peak_MB"] = peakMb();
 }
 BENCHMARK(BM_RepeatedRecordShapefile)->Unit(benchmark::kMillisecond);
+
+// A shape with more parts (0: polygon rings, 1: multipoint points) than a
+// shape may hold.
+void BM_ShapeBeyondBudget(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const mapctl::ShapefileFiles files = writeShapefileRegression(
+        dir, state.range(0) == 0 ? QStringLiteral("polygon-of-many-parts") : QStringLiteral("multipoint-of-many-points"));
+    for (auto _ : state) {
+        QString error;
+        benchmark::DoNotOptimize(mapctl::readShapefile(files, &error));
+    }
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_ShapeBeyondBudget)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // Figure texts and legends with lines far beyond what the window shows.
 QByteArray hostileFigureFile(int which)

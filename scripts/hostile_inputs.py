@@ -183,6 +183,46 @@ def shapefile_repeated_record(entries, padding):
     return shp, shx
 
 
+def shapefile_one_shape(shape_type, parts, points):
+    """One shape of the given parts (lists of points) as .shp and .shx."""
+    flat = [pt for part in parts for pt in part]
+    xs = [x for x, _ in flat] or [0]
+    ys = [y for _, y in flat] or [0]
+    box = (min(xs), min(ys), max(xs), max(ys))
+    if shape_type == 8:
+        content = struct.pack("<i4di", 8, *box, len(points))
+        content += b"".join(struct.pack("<2d", x, y) for x, y in points)
+    else:
+        content = struct.pack("<i4dii", shape_type, *box, len(parts), len(flat))
+        starts, at = [], 0
+        for part in parts:
+            starts.append(at)
+            at += len(part)
+        content += b"".join(struct.pack("<i", s) for s in starts)
+        content += b"".join(struct.pack("<2d", x, y) for x, y in flat)
+    record = struct.pack(">ii", 1, len(content) // 2) + content
+    shp = shp_header(9994, 100 + len(record), shape_type, box) + record
+    shx = shp_header(9994, 108, shape_type, box) + struct.pack(">ii", 50, len(content) // 2)
+    return shp, shx
+
+
+def polygon_of_many_parts(count):
+    """A polygon of `count` nested triangles turning alternately clockwise
+    (outer rings) and anticlockwise (holes): GDAL tests each ring against
+    the others to sort them."""
+    rings = []
+    for i in range(count):
+        d = count - i
+        ring = [(-d, -d), (0, d), (d, -d), (-d, -d)]
+        rings.append(ring if i % 2 == 0 else ring[::-1])
+    return shapefile_one_shape(5, rings, None)
+
+
+def multipoint_of_many_points(count):
+    points = [(i % 1000, i // 1000) for i in range(count)]
+    return shapefile_one_shape(8, [points], points)
+
+
 # ---------------------------------------------------------------- figure texts and legends
 
 def figure_text(title=b"Titel", body=b"Text\r\n"):
@@ -219,6 +259,11 @@ def main():
     shp, shx = shapefile_repeated_record(120000 if not small else 200, 120000 * 12 if not small else 200 * 12)
     write(os.path.join(folder, "shapefile/repeated-record.shp"), shp)
     write(os.path.join(folder, "shapefile/repeated-record.shx"), shx)
+    for name, (shp, shx) in (("polygon-of-many-parts", polygon_of_many_parts(4097 if small else 25000)),
+                             ("multipoint-of-many-points", multipoint_of_many_points(4097 if small else 100002)),
+                             ("square-to-1e200", shapefile_one_shape(5, [[(0, 0), (0, 1e200), (1e200, 1e200), (1e200, 0), (0, 0)]], None))):
+        write(os.path.join(folder, "shapefile/%s.shp" % name), shp)
+        write(os.path.join(folder, "shapefile/%s.shx" % name), shx)
     n = 1000 if small else 1
     write(os.path.join(folder, "figure/long-title.txt"), figure_text(title=b"x" * (1000000 // n)))
     write(os.path.join(folder, "figure/long-body-line.txt"), figure_text(body=b"y" * (15000000 // n)))

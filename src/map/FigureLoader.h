@@ -1,32 +1,26 @@
 #pragma once
 
+#include "BackgroundWork.h"
 #include "FigureText.h"
 #include "LegendFile.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class QWidget;
 namespace mapctl {
 struct RasterData;
 }
 
-// Reads the files of a figure (image, legend, text) on a thread of its own,
-// so that a large image never blocks the window: the image is decoded into
-// the shared data cache, the legend and text files are read as the window
-// shows them. While it works, wait() keeps the window's events running and
-// shows "Wird geladen..." over the map area, with the button "Abbrechen"
-// after half a second. cancel() (the button, or the window closing) stops
-// the decoding soon; nothing read is shown then.
+// Reads the files of a figure (image, legend, text) as BackgroundWork, so
+// that a large image never blocks the window: the image is decoded into the
+// shared data cache, the legend and text files are read as the window shows
+// them. cancel() (the button "Abbrechen", or the window closing) stops the
+// decoding soon; nothing read is shown then.
 class FigureLoader : public QObject
 {
     Q_OBJECT
@@ -39,22 +33,14 @@ public:
         QString text;
     };
 
-    // Milliseconds before the button "Abbrechen" shows.
-    static constexpr int kCancelButtonDelay = 500;
-    // A figure read within this time is shown without the note and without
-    // running the program's events meanwhile, as it always was.
-    static constexpr std::chrono::milliseconds kQuietWait{150};
-
     explicit FigureLoader(QObject *parent = nullptr);
-    // Stops the work and waits for its thread.
-    ~FigureLoader() override;
 
     // Starts reading `files` (once per loader).
     void start(const Files &files);
     // Asks the work to stop; finished() follows soon.
     void cancel();
-    bool isCancelled() const { return m_cancel.load(); }
-    bool isFinished() const { return m_finished; }
+    bool isCancelled() const { return m_work.isCancelled(); }
+    bool isFinished() const { return m_work.isFinished(); }
 
     // Runs the events of the program until the work is done, showing the
     // note and the button over `mapArea` meanwhile (they go when it is done,
@@ -72,16 +58,12 @@ signals:
     void finished();
 
 private:
-    void work(const Files &files);
+    void work(const Files &files, const std::atomic<bool> &cancel);
 
-    std::thread m_thread;
-    std::atomic<bool> m_cancel{false};
-    std::mutex m_lock;
-    std::condition_variable m_workEnded;
-    bool m_workDone = false; // guarded by m_lock
-    bool m_finished = false;
     std::shared_ptr<const mapctl::RasterData> m_image;
     QString m_imageError;
     std::optional<LegendFile> m_legend;
     std::optional<FigureText> m_text;
+    // Last, so that it is stopped before the results go.
+    BackgroundWork m_work;
 };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace mapctl {
 
@@ -204,11 +205,15 @@ bool dbfHeaderFits(const QString &path, qint64 size)
     return records * recordLength + headerLength <= quint64(size);
 }
 
-// Whether the index's records fit into the main file side by side: those
-// that lie inside it take no more than it holds together (GDAL finds those
-// that do not). An index whose entries point at one record again and again
-// would make GDAL read that record once per entry.
-bool indexFits(const QString &shxPath, qint64 shpSize)
+// The entries of an index file (after its header): offset and length of
+// each record in the main file, in bytes.
+struct IndexEntry
+{
+    qint64 offset;
+    qint64 length;
+};
+
+bool readIndex(const QString &shxPath, std::vector<IndexEntry> *entries)
 {
     QFile f(shxPath);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(100))
@@ -219,14 +224,69 @@ bool indexFits(const QString &shxPath, qint64 shpSize)
         return qint64(quint32(p[at]) << 24 | quint32(p[at + 1]) << 16 | quint32(p[at + 2]) << 8
                       | quint32(p[at + 3]));
     };
+    entries->reserve(std::size_t(index.size() / 8));
+    for (qsizetype at = 0; at + 8 <= index.size(); at += 8)
+        entries->push_back({word(at) * 2, word(at + 4) * 2 + 8});
+    return true;
+}
+
+// Whether the index's records fit into the main file side by side: those
+// that lie inside it take no more than it holds together (GDAL finds those
+// that do not). An index whose entries point at one record again and again
+// would make GDAL read that record once per entry.
+bool indexFits(const std::vector<IndexEntry> &entries, qint64 shpSize)
+{
     qint64 taken = 0;
-    for (qsizetype at = 0; at + 8 <= index.size(); at += 8) {
-        const qint64 offset = word(at) * 2;
-        const qint64 length = word(at + 4) * 2 + 8;
-        if (offset < 100 || offset + length > shpSize)
+    for (const IndexEntry &e : entries) {
+        if (e.offset < 100 || e.offset + e.length > shpSize)
             continue;
-        taken += length;
+        taken += e.length;
         if (taken > shpSize - 100)
+            return false;
+    }
+    return true;
+}
+
+// Whether every shape the index points at holds no more parts and points
+// than kMaxPartsPerShape and kMaxPointsPerShape, as its record header says.
+// Records that do not lie inside the file are left to GDAL.
+bool shapesWithinBudget(const std::vector<IndexEntry> &entries, const QString &shpPath, qint64 shpSize)
+{
+    QFile f(shpPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const uchar *mapped = f.map(0, shpSize);
+    uchar header[52];
+    auto word = [&header](int at) {
+        return quint32(header[at]) | quint32(header[at + 1]) << 8 | quint32(header[at + 2]) << 16
+               | quint32(header[at + 3]) << 24;
+    };
+    for (const IndexEntry &e : entries) {
+        if (e.offset < 100 || e.offset + e.length > shpSize || e.length < 12)
+            continue;
+        const qint64 n = std::min<qint64>(e.length, qint64(sizeof header));
+        if (mapped) {
+            std::copy(mapped + e.offset, mapped + e.offset + n, header);
+        } else if (!f.seek(e.offset) || f.read(reinterpret_cast<char *>(header), n) != n) {
+            return false;
+        }
+        quint32 parts = 1, points = 1;
+        switch (word(8)) {
+        case 3: case 5: case 13: case 15: case 23: case 25: case 31: // lines, polygons, patches
+            if (n < 52)
+                continue;
+            parts = word(44);
+            points = word(48);
+            break;
+        case 8: case 18: case 28: // multipoints
+            if (n < 48)
+                continue;
+            parts = points = word(44);
+            break;
+        default:
+            break;
+        }
+        if (parts > kMaxPartsPerShape || points > kMaxPointsPerShape)
             return false;
     }
     return true;
@@ -289,8 +349,11 @@ std::shared_ptr<VectorData> readShapefile(const ShapefileFiles &files, QString *
     // Every record has an index entry of 8 bytes and at least 12 bytes in the
     // main file; a file claiming more is broken.
     const qint64 maxRecords = (shxSize - 100) / 8;
-    if (maxRecords > (shpSize - 100) / 12 || !indexFits(files.shx, shpSize))
+    std::vector<IndexEntry> index;
+    if (maxRecords > (shpSize - 100) / 12 || !readIndex(files.shx, &index) || !indexFits(index, shpSize))
         return fail(ReadError::corrupt(files.shx));
+    if (!shapesWithinBudget(index, files.shp, shpSize))
+        return fail(ReadError::corrupt(files.shp));
 
     initGdal();
     GdalErrors errors;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <memory>
 
 namespace mapctl {
@@ -14,6 +15,15 @@ struct ShapefileFiles
     QString base; // the path without extension as given
     QString shp, shx, dbf, cpg;
 };
+
+// What one shape may hold. Parts are the rings of a polygon, the parts of a
+// line and the points of a multipoint. GDAL sorts a polygon's rings into
+// outer rings and holes at a cost growing with the square of their number,
+// and builds a multipoint one point at a time; a shape beyond these makes
+// the whole file count as broken, told from the record headers before GDAL
+// builds anything.
+constexpr quint32 kMaxPartsPerShape = 4096;
+constexpr quint32 kMaxPointsPerShape = 1u << 20;
 
 // Finds the files of the shapefile `path` (without extension; ".shp" is
 // tolerated).

@@ -126,6 +126,15 @@ constexpr double kDividerStep = 1.0 / 32.0;
 // Smallest and largest width or height of an area the map shows, in map units.
 constexpr double kMinimumSize = 1e-3;
 constexpr double kMaximumSize = 1e15;
+// Far from the origin an area must be larger, so that its pixels still lie
+// apart in double precision: at least this part of its centre's distance
+// from the origin in either direction. And it may always be as large as
+// this many times that distance, so that an area reaching that far can be
+// shown whole.
+constexpr double kRelativeMinimumSize = 1e-9;
+constexpr double kRelativeMaximumSize = 4.0;
+// No area is larger than this, so that its sides and its centre stay finite.
+constexpr double kLargestSize = 1e307;
 
 bool finite(const MapRectangle &r)
 {
@@ -220,8 +229,11 @@ bool normalised(MapRectangle &r, const QSizeF &s, double pointScale)
     } else if (r.height == 0.0) {
         r.height = r.width * s.height() / s.width();
     }
-    r.width = std::clamp(r.width, kMinimumSize, kMaximumSize);
-    r.height = std::clamp(r.height, kMinimumSize, kMaximumSize);
+    const double reach = std::max(std::abs(cx), std::abs(cy));
+    const double smallest = std::max(kMinimumSize, reach * kRelativeMinimumSize);
+    const double largest = std::max(kMaximumSize, std::min(reach * kRelativeMaximumSize, kLargestSize));
+    r.width = std::clamp(r.width, smallest, largest);
+    r.height = std::clamp(r.height, smallest, largest);
     r = centred(cx, cy, r.width, r.height);
     return finite(r);
 }

@@ -1,5 +1,7 @@
 #include "RtfDocumentBuilder.h"
 
+#include "RtfReader.h"
+
 #include <QTextDocument>
 #include <QTextTable>
 #include <algorithm>
@@ -160,8 +162,28 @@ void RtfDocumentBuilder::writeParagraph(QTextCursor &cursor, const RtfParagraph 
     } else {
         cursor.insertBlock(paragraph.format, paragraph.markFormat);
     }
-    for (const RtfRun &run : paragraph.runs)
-        cursor.insertText(run.text, run.format);
+    // A paragraph goes on in a new one every kMaxParagraphChars characters,
+    // without its indent and spacing in between.
+    QTextBlockFormat goingOn = paragraph.format;
+    goingOn.setTextIndent(0);
+    goingOn.setTopMargin(0);
+    goingOn.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    qsizetype room = RtfReader::kMaxParagraphChars;
+    for (const RtfRun &run : paragraph.runs) {
+        qsizetype from = 0;
+        while (run.text.size() - from > room) {
+            qsizetype cut = from + room;
+            if (cut > from && run.text.at(cut - 1).isHighSurrogate())
+                --cut;
+            if (cut > from)
+                cursor.insertText(run.text.mid(from, cut - from), run.format);
+            cursor.insertBlock(goingOn, paragraph.markFormat);
+            from = cut;
+            room = RtfReader::kMaxParagraphChars;
+        }
+        cursor.insertText(from ? run.text.mid(from) : run.text, run.format);
+        room -= run.text.size() - from;
+    }
 }
 
 void RtfDocumentBuilder::writeCell(QTextTable *table, int row, int column, const Cell &cell,

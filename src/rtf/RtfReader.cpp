@@ -14,6 +14,11 @@
 
 namespace {
 
+// The reader looks whether it is asked to stop, and tells the progress hook,
+// after every this many tokens.
+constexpr int kTokensPerStep = 4096;
+std::atomic<RtfReader::ProgressHook> g_progressHook{nullptr};
+
 constexpr qreal kTwipsPerPixel = 15.0;
 constexpr int kMaxTwips = 31680;       // 22 inches, the widest page a writer allows
 constexpr int kMaxHalfPoints = 3276;   // 1638 points
@@ -96,11 +101,12 @@ struct FontEntry
 class Parser
 {
 public:
-    Parser(const QByteArray &rtf, QTextDocument *document)
+    Parser(const QByteArray &rtf, QTextDocument *document, const std::atomic<bool> *stop)
         : m_tokens(rtf)
         , m_document(document)
         , m_builder(document)
     {
+        m_stop = stop;
         m_stack.reserve(64);
         m_stack.emplace_back();
     }
@@ -148,6 +154,8 @@ private:
     QTextDocument *m_document;
     RtfDocumentBuilder m_builder;
     RtfReader::Result m_result;
+    const std::atomic<bool> *m_stop = nullptr;
+    int m_tokensInStep = 0;
 
     std::vector<GroupState> m_stack;
     int m_overflow = 0;   // groups opened beyond the nesting the reader follows
@@ -194,6 +202,15 @@ RtfReader::Result Parser::run()
 {
     for (RtfToken token = m_tokens.next(); token.type != RtfToken::End && !m_cut;
          token = m_tokens.next()) {
+        if (++m_tokensInStep == kTokensPerStep) {
+            m_tokensInStep = 0;
+            if (RtfReader::ProgressHook hook = g_progressHook.load())
+                hook();
+            if (m_stop && m_stop->load()) {
+                m_result.stopped = true;
+                return m_result;
+            }
+        }
         if (token.type == RtfToken::ControlWord || token.type == RtfToken::ControlSymbol
             || token.type == RtfToken::HexByte)
             countControl();
@@ -1201,7 +1218,12 @@ bool looksLikeRtf(const QByteArray &bytes)
 
 } // namespace
 
-RtfReader::Result RtfReader::read(const QByteArray &rtf, QTextDocument *document)
+void RtfReader::setProgressHook(ProgressHook hook)
+{
+    g_progressHook = hook;
+}
+
+RtfReader::Result RtfReader::read(const QByteArray &rtf, QTextDocument *document, const std::atomic<bool> *stop)
 {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
@@ -1216,7 +1238,7 @@ RtfReader::Result RtfReader::read(const QByteArray &rtf, QTextDocument *document
         else
             document->setPlainText(Cp1252::decode(rtf));
     } else {
-        Parser parser(rtf, document);
+        Parser parser(rtf, document, stop);
         result = parser.run();
     }
 

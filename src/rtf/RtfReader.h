@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 class QTextDocument;
 
 // Reads Rich Text Format into a QTextDocument (Qt itself reads no RTF).
@@ -27,10 +29,18 @@ public:
         bool balanced = true;     // every group was closed, nothing ran past the end
         bool nestingCapped = false; // groups nested deeper than the reader follows
         bool cut = false;         // the document ran past a budget: the rest is left out
+        bool stopped = false;     // asked to stop: the document is incomplete
     };
 
-    // Replaces the content of `document` with the document in `rtf`.
-    static Result read(const QByteArray &rtf, QTextDocument *document);
+    // Replaces the content of `document` with the document in `rtf`. The
+    // reader looks at `stop` (when given) every few thousand tokens and
+    // stops reading when it is set.
+    static Result read(const QByteArray &rtf, QTextDocument *document, const std::atomic<bool> *stop = nullptr);
+
+    // Called on the reading thread every few thousand tokens (none by
+    // default); a check can hold a read in its middle with it.
+    using ProgressHook = void (*)();
+    static void setProgressHook(ProgressHook hook);
 
     // Groups nested deeper than this share the formatting of the deepest one.
     static constexpr int kMaxNesting = 4096;
@@ -51,5 +61,9 @@ public:
     // kMaxWordChars of them, as if it held a zero-width space there (Qt
     // lays out a line with an unbreakable word again for every line).
     static constexpr int kMaxWordChars = 256;
+    // A paragraph goes on in a new paragraph after this many characters (Qt
+    // lays out and measures a paragraph whole, for every move of the
+    // cursor in it).
+    static constexpr int kMaxParagraphChars = 16384;
     static QString cutNote() { return QStringLiteral("[gekürzt]"); }
 };

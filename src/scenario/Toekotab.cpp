@@ -1,18 +1,19 @@
 #include "Toekotab.h"
 
+#include "BackgroundWork.h"
 #include "DataPaths.h"
 #include "Messages.h"
-#include "RtfReader.h"
+#include "TableFile.h"
 #include "Workspace.h"
 
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QThread>
 #include <QVBoxLayout>
 
 Toekotab *oekotab = nullptr;
@@ -22,10 +23,6 @@ namespace {
 // Outer size of the window at design.
 constexpr int kDesignWidth = 684;
 constexpr int kDesignHeight = 393;
-
-// Tables larger than this are refused instead of filling the memory; the
-// study's tables are a few kilobytes.
-constexpr qint64 kMaxTableBytes = 64 * 1024 * 1024;
 
 struct TableCaption
 {
@@ -42,20 +39,6 @@ const TableCaption kTableCaptions[] = {
 };
 
 const char *const kDesignCaption = "Ökonomie";
-
-QString openFailureReason(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("Zugriff verweigert.");
-    case QFileDevice::ReadError:
-        return QStringLiteral("Die Datei kann nicht gelesen werden.");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("Nicht genügend Systemressourcen.");
-    default:
-        return QStringLiteral("Die Datei ist nicht zugänglich.");
-    }
-}
 
 } // namespace
 
@@ -97,6 +80,8 @@ Toekotab::Toekotab(QObject *owner)
 
 Toekotab::~Toekotab()
 {
+    if (m_work)
+        m_work->cancel();
     if (oekotab == this)
         oekotab = nullptr;
 }
@@ -129,33 +114,29 @@ void Toekotab::loadTable(const QString &name)
         return;
     }
 
-    const QString shown = QDir::toNativeSeparators(path);
-    if (info.size() > kMaxTableBytes) {
-        Messages::error(QStringLiteral("Datei %1 kann nicht angezeigt werden. Sie ist mit %2 MB "
-                                       "größer als die höchstens erlaubten %3 MB.")
-                            .arg(shown)
-                            .arg(info.size() / (1024 * 1024))
-                            .arg(kMaxTableBytes / (1024 * 1024)));
+    // The table is read off the user-interface thread; the window stays
+    // usable meanwhile, and closing it stops the reading.
+    BackgroundWork work;
+    TableFile::Result table;
+    const QFont font = ErgRtf->font();
+    QThread *home = thread();
+    work.start([&table, path, font, home](const std::atomic<bool> &cancel) {
+        table = TableFile::read(path, font, home, &cancel);
+    });
+    const QPointer<Toekotab> alive(this);
+    m_work = &work;
+    const bool done = work.wait(ErgRtf);
+    if (!alive)
+        return;
+    m_work = nullptr;
+    if (!done)
+        return; // cancelled: the window stays without a table
+    if (!table.error.isEmpty()) {
+        Messages::error(table.error);
         return;
     }
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Messages::error(QStringLiteral("Datei %1 kann nicht geöffnet werden. %2")
-                            .arg(shown, openFailureReason(file.error())));
-        return;
-    }
-    const QByteArray bytes = file.read(kMaxTableBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxTableBytes) {
-        Messages::error(QStringLiteral("Datei %1 kann nicht gelesen werden.").arg(shown));
-        return;
-    }
-    file.close();
-
-    auto *document = new QTextDocument(ErgRtf);
-    document->setDefaultFont(ErgRtf->font());
-    RtfReader::read(bytes, document);
-    ErgRtf->setDocument(document); // the previous document, a child of ErgRtf, goes
+    table.document->setParent(ErgRtf);
+    ErgRtf->setDocument(table.document.release()); // the previous document, a child of ErgRtf, goes
     ErgRtf->moveCursor(QTextCursor::Start);
 }
 
@@ -167,6 +148,8 @@ void Toekotab::closeEvent(QCloseEvent *event)
 
 void Toekotab::FormClose(QCloseEvent *event)
 {
+    if (m_work)
+        m_work->cancel();
     // Close action "free": the window destroys itself once closed.
     if (QMdiSubWindow *window = Workspace::subWindowOf(this))
         window->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class BackgroundWork;
 class QCloseEvent;
 class QTextEdit;
 
@@ -22,7 +23,10 @@ public:
 
     // Sets the caption for the table `name` (without folder and extension)
     // and shows data/gams/<name>.rtf. A missing file is reported; the window
-    // stays open without a table.
+    // stays open without a table. The file is read off the user-interface
+    // thread; a table that takes long shows "Wird geladen..." meanwhile, and
+    // closing the window or "Abbrechen" stops the reading (the window then
+    // shows no table).
     void loadTable(const QString &name);
 
     // The caption for a table name; a name outside the four known tables
@@ -37,6 +41,8 @@ protected:
 private:
     void FormClose(QCloseEvent *event);
     void setCaption(const QString &caption);
+
+    BackgroundWork *m_work = nullptr; // reading the table, while it does
 };
 
 // The most recently created economic table window.

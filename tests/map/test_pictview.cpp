@@ -143,6 +143,7 @@ private slots:
     void tools_middleButtonPansWithAnyTool_data();
     void tools_middleButtonPansWithAnyTool();
     void tools_wholeRegionEvenWithBoundaryOff();
+    void tools_wholeRegionOfAHugeSquare();
 
     void scale_format_data();
     void scale_format();
@@ -1112,6 +1113,50 @@ void TestPictView::tools_wholeRegionEvenWithBoundaryOff()
     view->Map->setFocus();
     QTest::keyClick(view->Map, Qt::Key_Home);
     QVERIFY2(sameExtent(view->Map->Extent(), region()), describe(view->Map->Extent()));
+}
+
+// A boundary from (0, 0) to (1e200, 1e200): the whole region is shown whole,
+// with pixels that still lie apart, and drawn.
+void TestPictView::tools_wholeRegionOfAHugeSquare()
+{
+    m_session.reset();
+    m_session = std::make_unique<Session>(false);
+    m_session->writeBaseLayer(QStringLiteral("gre"), [](const QString &base) {
+        return writePolygons(base, {MapRectangle{0.0, 1e200, 1e200, 1e200}});
+    });
+    m_session->startMainWindow();
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    QVERIFY(view);
+    useExactMap(view);
+    view->Map->setExtent(MapRectangle{20000, 30000, 1000, 1000});
+
+    Morvenland->activateWindow();
+    QApplication::setActiveWindow(Morvenland);
+    QTRY_VERIFY(Morvenland->isActiveWindow());
+    Morvenland->mdiArea()->setActiveSubWindow(view->subWindow());
+    view->Map->setFocus();
+    for (bool byKey : {true, false}) {
+        if (byKey)
+            QTest::keyClick(view->Map, Qt::Key_Home);
+        else
+            QTest::mouseClick(view->ToolBar->widgetForAction(view->fExt), Qt::LeftButton);
+        const MapRectangle shown = view->Map->Extent();
+        QVERIFY2(std::isfinite(shown.left) && std::isfinite(shown.top) && std::isfinite(shown.width)
+                     && std::isfinite(shown.height),
+                 describe(shown));
+        QVERIFY2(shown.left <= 0.0 && shown.right() >= 1e200, describe(shown));
+        QVERIFY2(shown.bottom() <= 0.0 && shown.top >= 1e200, describe(shown));
+        QVERIFY2(shown.width < 2e200 && shown.height < 2e200, describe(shown));
+        // Neighbouring pixels show different places.
+        const MapPoint a = view->Map->pixelToMapPoint(255, 255);
+        const MapPoint b = view->Map->pixelToMapPoint(256, 256);
+        QVERIFY(b.x > a.x);
+        QVERIFY(b.y < a.y);
+        const QImage drawn = view->Map->grab().toImage();
+        QCOMPARE(drawn.size(), view->Map->size() * view->Map->devicePixelRatioF());
+        QCOMPARE(m_messages->texts(), QStringList());
+    }
 }
 
 void TestPictView::scale_format_data()

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+
 #include <sys/resource.h>
 
 using namespace mapctl;
@@ -132,6 +135,64 @@ QByteArray palettePng(int w, int h, bool interlaced)
            + chunk("IDAT", zlib) + chunk("IEND", QByteArray());
 }
 
+QByteArray le32(quint32 v)
+{
+    QByteArray b = be32(v);
+    std::reverse(b.begin(), b.end());
+    return b;
+}
+
+QByteArray leDouble(double v)
+{
+    QByteArray b(8, 0);
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+QByteArray shpHeader(qint64 bytes, int type)
+{
+    QByteArray h = be32(9994) + QByteArray(20, 0) + be32(quint32(bytes / 2)) + le32(1000) + le32(quint32(type));
+    for (double v : {-1e6, -1e6, 1e6, 1e6, 0.0, 0.0, 0.0, 0.0})
+        h += leDouble(v);
+    return h;
+}
+
+// A shapefile (.shp and .shx) of one shape: a polygon of `count` nested
+// triangles turning alternately clockwise and anticlockwise (GDAL tests each
+// ring against the others), a multipoint of `count` points, or a line of
+// `count` points.
+void writeOneShape(const QString &base, int type, int count)
+{
+    QByteArray content = le32(quint32(type));
+    for (double v : {-1e6, -1e6, 1e6, 1e6})
+        content += leDouble(v);
+    if (type == 8) {
+        content += le32(quint32(count));
+        for (int i = 0; i < count; ++i)
+            content += leDouble(i % 1000) + leDouble(i / 1000);
+    } else if (type == 5) {
+        content += le32(quint32(count)) + le32(quint32(count) * 4);
+        for (int i = 0; i < count; ++i)
+            content += le32(quint32(i) * 4);
+        for (int i = 0; i < count; ++i) {
+            const double d = count - i;
+            QList<QPointF> ring{{-d, -d}, {0, d}, {d, -d}, {-d, -d}};
+            if (i % 2)
+                std::reverse(ring.begin(), ring.end());
+            for (const QPointF &p : ring)
+                content += leDouble(p.x()) + leDouble(p.y());
+        }
+    } else {
+        content += le32(1) + le32(quint32(count)) + le32(0);
+        for (int i = 0; i < count; ++i)
+            content += leDouble(i) + leDouble(i % 2);
+    }
+    const QByteArray record = be32(1) + be32(quint32(content.size() / 2)) + content;
+    QVERIFY(writeBytes(base + QLatin1String(".shp"), shpHeader(100 + record.size(), type) + record));
+    QVERIFY(writeBytes(base + QLatin1String(".shx"),
+                       shpHeader(108, type) + be32(50) + be32(quint32(content.size() / 2))));
+}
+
 } // namespace
 
 class TestMapctlBudgets : public QObject
@@ -144,6 +205,8 @@ private slots:
     void imagesWithinBudgetRead_data();
     void imagesWithinBudgetRead();
     void headerTellsTheWork();
+    void shapesAreBudgeted_data();
+    void shapesAreBudgeted();
 
 private:
     QTemporaryDir m_dir;
@@ -249,6 +312,50 @@ void TestMapctlBudgets::headerTellsTheWork()
     header = ImageHeader::read(path);
     QCOMPARE(header.format, ImageHeader::Format::Tiff);
     QCOMPARE(header.directories, ImageHeader::kMaxTiffDirectories + 1);
+}
+
+void TestMapctlBudgets::shapesAreBudgeted_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("count");
+
+    const int parts = int(kMaxPartsPerShape), points = int(kMaxPointsPerShape);
+    QTest::newRow("polygon of 25,000 rings") << 5 << 25000;
+    QTest::newRow("multipoint of 100,002 points") << 8 << 100002;
+    QTest::newRow("polygon one ring beyond") << 5 << parts + 1;
+    QTest::newRow("multipoint one point beyond") << 8 << parts + 1;
+    QTest::newRow("line one point beyond") << 3 << points + 1;
+    QTest::newRow("polygon at the budget") << 5 << parts;
+    QTest::newRow("multipoint at the budget") << 8 << parts;
+    QTest::newRow("line at the budget") << 3 << points;
+}
+
+// A shape with more parts or points than the budget makes the file count as
+// broken before GDAL builds it; one at the budget reads whole.
+void TestMapctlBudgets::shapesAreBudgeted()
+{
+    QFETCH(int, type);
+    QFETCH(int, count);
+    const QString base = m_dir.filePath(QStringLiteral("shape%1-%2").arg(type).arg(count));
+    writeOneShape(base, type, count);
+    const bool beyond = quint32(count) > (type == 3 ? kMaxPointsPerShape : kMaxPartsPerShape);
+
+    const double cpuBefore = cpuSeconds();
+    const ShapefileFiles files = findShapefile(base);
+    QString error;
+    const std::shared_ptr<VectorData> data = readShapefile(files, &error);
+    const double cpu = cpuSeconds() - cpuBefore;
+    if (beyond) {
+        QVERIFY(!data);
+        QCOMPARE(error, ReadError::corrupt(files.shp));
+        QVERIFY2(cpu < 1.0, qPrintable(QStringLiteral("%1 s of CPU time").arg(cpu)));
+        return;
+    }
+    QVERIFY2(data, qPrintable(error));
+    QCOMPARE(data->features.size(), std::size_t(1));
+    const VectorData::Feature &f = data->features.front();
+    QCOMPARE(f.partCount, quint32(type == 3 ? 1 : count));
+    QCOMPARE(data->points.size(), std::size_t(type == 5 ? 4 * count : count));
 }
 
 QTEST_MAIN(TestMapctlBudgets)

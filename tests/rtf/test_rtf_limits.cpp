@@ -91,6 +91,8 @@ private slots:
     void workIsBudgeted_data();
     void workIsBudgeted();
     void ordinaryDocumentIsNotCut();
+    void longParagraphGoesOnInNewOnes_data();
+    void longParagraphGoesOnInNewOnes();
 };
 
 void TestRtfLimits::sparseGridLaysEachRowsOwnCells()
@@ -238,6 +240,51 @@ void TestRtfLimits::ordinaryDocumentIsNotCut()
     const QString text = document.toPlainText();
     QVERIFY(!text.contains(RtfReader::cutNote()));
     QVERIFY(text.contains(QStringLiteral("Zeile 2999 mit Text äöü")));
+}
+
+void TestRtfLimits::longParagraphGoesOnInNewOnes_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    const int limit = RtfReader::kMaxParagraphChars;
+    const QString words = QStringLiteral("Feld ").repeated(12000);
+    QTest::newRow("words") << QByteArray("Feld ").repeated(12000) << words;
+    QTest::newRow("runs of changing style")
+        << QByteArray("{\\b Feld }{\\i Feld }").repeated(6000) << words;
+    // A character outside the basic plane (two UTF-16 halves) stays whole
+    // where the paragraph goes on.
+    QTest::newRow("pair of halves at the edge")
+        << QByteArray("abc ").repeated(limit / 4 - 1) + "abc\\u-10187?\\u-9216?" + QByteArray("y").repeated(10)
+        << QStringLiteral("abc ").repeated(limit / 4 - 1) + QStringLiteral("abc") + QString::fromUcs4(U"\U0001D400")
+               + QString(10, u'y');
+    QTest::newRow("just at the budget") << QByteArray("a b ").repeated(limit / 4) << QStringLiteral("a b ").repeated(limit / 4);
+}
+
+// A paragraph far longer than any table has goes on in new paragraphs of at
+// most kMaxParagraphChars characters, with all its text.
+void TestRtfLimits::longParagraphGoesOnInNewOnes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QTextDocument document;
+    const RtfReader::Result result = RtfReader::read("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fi300\\sb120 " + body + "\\par}", &document);
+    QVERIFY(!result.cut);
+    QString joined;
+    int blocks = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() - 1 <= RtfReader::kMaxParagraphChars);
+        QVERIFY(!block.text().isEmpty() && !block.text().front().isLowSurrogate());
+        if (blocks > 0) {
+            QCOMPARE(block.blockFormat().textIndent(), 0.0);
+            QCOMPARE(block.blockFormat().topMargin(), 0.0);
+        }
+        joined += block.text();
+        ++blocks;
+    }
+    joined.remove(QChar(0x200B));
+    QCOMPARE(joined, text);
+    QCOMPARE(blocks, int((text.size() + RtfReader::kMaxParagraphChars - 1) / RtfReader::kMaxParagraphChars));
+    QVERIFY(document.begin().blockFormat().textIndent() > 0.0);
 }
 
 QTEST_MAIN(TestRtfLimits)
