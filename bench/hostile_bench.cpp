@@ -195,19 +195,21 @@ void BM_RepeatedRecordShapefile(benchmark::State &state)
 BENCHMARK(BM_RepeatedRecordShapefile)->Unit(benchmark::kMillisecond);
 
 // A shape with more parts (0: polygon rings, 1: multipoint points) than a
-// shape may hold.
+// shape may hold, and (2) a shape of rings stacked beyond what may be drawn.
 void BM_ShapeBeyondBudget(benchmark::State &state)
 {
     QTemporaryDir dir;
     const mapctl::ShapefileFiles files = writeShapefileRegression(
-        dir, state.range(0) == 0 ? QStringLiteral("polygon-of-many-parts") : QStringLiteral("multipoint-of-many-points"));
+        dir, state.range(0) == 0   ? QStringLiteral("polygon-of-many-parts")
+             : state.range(0) == 1 ? QStringLiteral("multipoint-of-many-points")
+                                   : QStringLiteral("stacked-rings"));
     for (auto _ : state) {
         QString error;
         benchmark::DoNotOptimize(mapctl::readShapefile(files, &error));
     }
     state.counters["peak_MB"] = peakMb();
 }
-BENCHMARK(BM_ShapeBeyondBudget)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeBeyondBudget)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Writes `shapes` polygons of `rings` nested triangles each, one upon the
 // other, as `base`.shp and .shx.
