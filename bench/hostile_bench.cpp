@@ -195,19 +195,90 @@ void BM_RepeatedRecordShapefile(benchmark::State &state)
 BENCHMARK(BM_RepeatedRecordShapefile)->Unit(benchmark::kMillisecond);
 
 // A shape with more parts (0: polygon rings, 1: multipoint points) than a
-// shape may hold.
+// shape may hold, and (2) a shape of rings stacked beyond what may be drawn.
 void BM_ShapeBeyondBudget(benchmark::State &state)
 {
     QTemporaryDir dir;
     const mapctl::ShapefileFiles files = writeShapefileRegression(
-        dir, state.range(0) == 0 ? QStringLiteral("polygon-of-many-parts") : QStringLiteral("multipoint-of-many-points"));
+        dir, state.range(0) == 0   ? QStringLiteral("polygon-of-many-parts")
+             : state.range(0) == 1 ? QStringLiteral("multipoint-of-many-points")
+                                   : QStringLiteral("stacked-rings"));
     for (auto _ : state) {
         QString error;
         benchmark::DoNotOptimize(mapctl::readShapefile(files, &error));
     }
     state.counters["peak_MB"] = peakMb();
 }
-BENCHMARK(BM_ShapeBeyondBudget)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapeBeyondBudget)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Writes `shapes` polygons of `rings` nested triangles each, one upon the
+// other, as `base`.shp and .shx.
+void writeStackedRings(const QString &base, int rings, int shapes)
+{
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    auto be32 = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    auto leDouble = [](double v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); };
+    QByteArray content = le32(5);
+    for (double v : {-double(rings), -double(rings), double(rings), double(rings)})
+        content += leDouble(v);
+    content += le32(quint32(rings)) + le32(quint32(rings) * 4);
+    for (int i = 0; i < rings; ++i)
+        content += le32(quint32(i) * 4);
+    for (int i = 0; i < rings; ++i) {
+        const double d = rings - i;
+        const double xs[] = {-d, 0, d, -d}, ys[] = {-d, d, -d, -d};
+        for (int k = 0; k < 4; ++k)
+            content += leDouble(xs[i % 2 ? 3 - k : k]) + leDouble(ys[i % 2 ? 3 - k : k]);
+    }
+    auto header = [&](qint64 bytes) {
+        QByteArray h = be32(9994) + QByteArray(20, 0) + be32(quint32(bytes / 2)) + le32(1000) + le32(5);
+        for (double v : {-double(rings), -double(rings), double(rings), double(rings), 0.0, 0.0, 0.0, 0.0})
+            h += leDouble(v);
+        return h;
+    };
+    QByteArray body, index;
+    for (int s = 0; s < shapes; ++s) {
+        index += be32(quint32(100 + body.size()) / 2) + be32(quint32(content.size() / 2));
+        body += be32(quint32(s + 1)) + be32(quint32(content.size() / 2)) + content;
+    }
+    QFile shp(base + QLatin1String(".shp"));
+    shp.open(QIODevice::WriteOnly);
+    shp.write(header(100 + body.size()) + body);
+    QFile shx(base + QLatin1String(".shx"));
+    shx.open(QIODevice::WriteOnly);
+    shx.write(header(100 + index.size()) + index);
+}
+
+// Shapes of nested rings as tall as the layer, as many as a file may hold
+// (rings per shape, shapes), drawn whole in a 1024 x 1024 map.
+void BM_StackedRingsRedraw(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("stacked"));
+    writeStackedRings(base, int(state.range(0)), int(state.range(1)));
+    QString error;
+    mapctl::LayerState layer;
+    layer.vector = mapctl::readShapefile(mapctl::findShapefile(base), &error);
+    if (!layer.vector) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const double side = 2.0 * double(state.range(0));
+    mapctl::MapView view;
+    view.pixels = QSize(1024, 1024);
+    view.scale = side / 1024;
+    view.extent = MapRectangle{-side / 2, side / 2, side, side};
+    QImage picture;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mapctl::LayerRenderer::render(layer, view, MapRectangle{}, picture, QRect()));
+    state.counters["peak_MB"] = peakMb();
+}
+BENCHMARK(BM_StackedRingsRedraw)
+    ->Args({380, 1})->Args({190, 3})->Args({75, 21})->Args({30, 95})
+    ->Unit(benchmark::kMillisecond);
 
 // Figure texts and legends with lines far beyond what the window shows.
 QByteArray hostileFigureFile(int which)

@@ -218,6 +218,22 @@ def polygon_of_many_parts(count):
     return shapefile_one_shape(5, rings, None)
 
 
+def stacked_rings(rings, shapes):
+    """`shapes` polygons of `rings` nested triangles each, all as tall as the
+    layer: each row of pixels crosses every ring of every shape, so drawing
+    the file costs far more than its size suggests."""
+    shp1, _ = polygon_of_many_parts(rings)
+    record = shp1[100:]
+    length = struct.unpack(">i", record[4:8])[0]
+    body, index = b"", b""
+    for i in range(shapes):
+        index += struct.pack(">ii", (100 + len(body)) // 2, length)
+        body += struct.pack(">ii", i + 1, length) + record[8:]
+    box = (-rings, -rings, rings, rings)
+    return (shp_header(9994, 100 + len(body), 5, box) + body,
+            shp_header(9994, 100 + len(index), 5, box) + index)
+
+
 def multipoint_of_many_points(count):
     points = [(i % 1000, i // 1000) for i in range(count)]
     return shapefile_one_shape(8, [points], points)
@@ -261,6 +277,7 @@ def main():
     write(os.path.join(folder, "shapefile/repeated-record.shx"), shx)
     for name, (shp, shx) in (("polygon-of-many-parts", polygon_of_many_parts(4097 if small else 25000)),
                              ("multipoint-of-many-points", multipoint_of_many_points(4097 if small else 100002)),
+                             ("stacked-rings", stacked_rings(400, 1) if small else stacked_rings(4096, 40)),
                              ("square-to-1e200", shapefile_one_shape(5, [[(0, 0), (0, 1e200), (1e200, 1e200), (1e200, 0), (0, 0)]], None))):
         write(os.path.join(folder, "shapefile/%s.shp" % name), shp)
         write(os.path.join(folder, "shapefile/%s.shx" % name), shx)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -247,41 +248,159 @@ bool indexFits(const std::vector<IndexEntry> &entries, qint64 shpSize)
     return true;
 }
 
+quint32 leWord(const uchar *p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+double leDouble(const uchar *p)
+{
+    const quint64 bits = quint64(leWord(p)) | quint64(leWord(p + 4)) << 32;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// The lines and rings of one record as the main file holds them: where the
+// part starts and the points lie (inside the record), how many there are.
+// `valid` is false for anything but a line or polygon record, and for a
+// record whose parts do not fit into it (GDAL refuses those).
+struct RecordParts
+{
+    bool valid = false;
+    bool closed = false;
+    const uchar *starts = nullptr;
+    const uchar *points = nullptr;
+    quint32 parts = 0, count = 0;
+
+    quint32 start(quint32 part) const { return part < parts ? leWord(starts + 4 * part) : count; }
+    QPointF point(quint32 i) const { return QPointF(leDouble(points + 16 * i), leDouble(points + 16 * i + 8)); }
+};
+
+RecordParts recordParts(const uchar *record, qint64 length)
+{
+    RecordParts r;
+    if (length < 52)
+        return r;
+    const quint32 type = leWord(record + 8);
+    switch (type) {
+    case 3: case 13: case 23:
+        break;
+    case 5: case 15: case 25: case 31:
+        r.closed = true;
+        break;
+    default:
+        return r;
+    }
+    r.parts = leWord(record + 44);
+    r.count = leWord(record + 48);
+    if (r.parts > kMaxPartsPerShape || r.count > kMaxPointsPerShape)
+        return r;
+    const qint64 startsAt = 52, pointsAt = startsAt + 4 * qint64(r.parts) * (type == 31 ? 2 : 1);
+    if (pointsAt + 16 * qint64(r.count) > length)
+        return r;
+    r.starts = record + startsAt;
+    r.points = record + pointsAt;
+    for (quint32 p = 0; p < r.parts; ++p)
+        if (r.start(p) > r.start(p + 1))
+            return r;
+    r.valid = true;
+    return r;
+}
+
+// Whether drawing the lines and rings of the file stays within
+// kMaxEdgeSpans and kMaxFillSpans. Two passes over the records the index
+// points at: the layer's extent, then the edges' heights and widths as
+// shares of it. A coordinate that is not a finite number makes the file
+// broken (the reader refuses it anyway).
+bool edgesWithinBudget(const std::vector<IndexEntry> &entries, const uchar *file, qint64 fileSize)
+{
+    double minX = std::numeric_limits<double>::max(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (const IndexEntry &e : entries) {
+        if (e.offset < 100 || e.offset + e.length > fileSize)
+            continue;
+        const RecordParts r = recordParts(file + e.offset, e.length);
+        if (!r.valid)
+            continue;
+        for (quint32 i = 0; i < r.count; ++i) {
+            const QPointF p = r.point(i);
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return false;
+            minX = std::min(minX, p.x());
+            maxX = std::max(maxX, p.x());
+            minY = std::min(minY, p.y());
+            maxY = std::max(maxY, p.y());
+        }
+    }
+    if (minX > maxX)
+        return true;
+    // Halves, so that no difference overflows.
+    const double halfWidth = maxX / 2 - minX / 2, halfHeight = maxY / 2 - minY / 2;
+    double acrossRows = 0.0, acrossColumns = 0.0, filled = 0.0;
+    for (const IndexEntry &e : entries) {
+        if (e.offset < 100 || e.offset + e.length > fileSize)
+            continue;
+        const RecordParts r = recordParts(file + e.offset, e.length);
+        if (!r.valid)
+            continue;
+        double shapeRows = 0.0;
+        for (quint32 part = 0; part < r.parts; ++part) {
+            const quint32 from = r.start(part), to = r.start(part + 1);
+            if (from >= to)
+                continue;
+            QPointF previous = r.point(r.closed ? to - 1 : from);
+            for (quint32 i = r.closed ? from : from + 1; i < to; ++i) {
+                const QPointF p = r.point(i);
+                if (halfHeight > 0)
+                    shapeRows += std::abs(p.y() / 2 - previous.y() / 2) / halfHeight;
+                if (halfWidth > 0)
+                    acrossColumns += std::abs(p.x() / 2 - previous.x() / 2) / halfWidth;
+                previous = p;
+            }
+        }
+        acrossRows += shapeRows;
+        if (r.closed)
+            filled += shapeRows * std::clamp(shapeRows / kFillSpansAtFullCost, 1.0 / 8, 1.0);
+        if (acrossRows > kMaxEdgeSpans || acrossColumns > kMaxEdgeSpans || filled > kMaxFillSpans)
+            return false;
+    }
+    return true;
+}
+
 // Whether every shape the index points at holds no more parts and points
-// than kMaxPartsPerShape and kMaxPointsPerShape, as its record header says.
-// Records that do not lie inside the file are left to GDAL.
+// than kMaxPartsPerShape and kMaxPointsPerShape, as its record header says,
+// and drawing them all stays within kMaxEdgeSpans. Records that do not lie
+// inside the file are left to GDAL.
 bool shapesWithinBudget(const std::vector<IndexEntry> &entries, const QString &shpPath, qint64 shpSize)
 {
     QFile f(shpPath);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const uchar *mapped = f.map(0, shpSize);
-    uchar header[52];
-    auto word = [&header](int at) {
-        return quint32(header[at]) | quint32(header[at + 1]) << 8 | quint32(header[at + 2]) << 16
-               | quint32(header[at + 3]) << 24;
-    };
+    const uchar *file = f.map(0, shpSize);
+    QByteArray read;
+    if (!file) {
+        read = f.readAll();
+        if (read.size() != shpSize)
+            return false;
+        file = reinterpret_cast<const uchar *>(read.constData());
+    }
     for (const IndexEntry &e : entries) {
         if (e.offset < 100 || e.offset + e.length > shpSize || e.length < 12)
             continue;
-        const qint64 n = std::min<qint64>(e.length, qint64(sizeof header));
-        if (mapped) {
-            std::copy(mapped + e.offset, mapped + e.offset + n, header);
-        } else if (!f.seek(e.offset) || f.read(reinterpret_cast<char *>(header), n) != n) {
-            return false;
-        }
+        const uchar *record = file + e.offset;
         quint32 parts = 1, points = 1;
-        switch (word(8)) {
+        switch (leWord(record + 8)) {
         case 3: case 5: case 13: case 15: case 23: case 25: case 31: // lines, polygons, patches
-            if (n < 52)
+            if (e.length < 52)
                 continue;
-            parts = word(44);
-            points = word(48);
+            parts = leWord(record + 44);
+            points = leWord(record + 48);
             break;
         case 8: case 18: case 28: // multipoints
-            if (n < 48)
+            if (e.length < 48)
                 continue;
-            parts = points = word(44);
+            parts = points = leWord(record + 44);
             break;
         default:
             break;
@@ -289,7 +408,7 @@ bool shapesWithinBudget(const std::vector<IndexEntry> &entries, const QString &s
         if (parts > kMaxPartsPerShape || points > kMaxPointsPerShape)
             return false;
     }
-    return true;
+    return edgesWithinBudget(entries, file, shpSize);
 }
 
 } // namespace

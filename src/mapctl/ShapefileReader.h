@@ -25,6 +25,19 @@ struct ShapefileFiles
 constexpr quint32 kMaxPartsPerShape = 4096;
 constexpr quint32 kMaxPointsPerShape = 1u << 20;
 
+// What drawing a file's lines and rings may cost. Outlining and filling
+// take time growing with how many edges each row and each column of pixels
+// crosses: over all edges, the sum of an edge's height as a share of the
+// layer's height (and of its width as a share of the layer's width), its
+// spans. A ring as tall as the layer spans about two, a small parcel little.
+// Filling one shape costs more per span the more it spans, up to
+// kFillSpansAtFullCost; its spans count from an eighth up to whole for the
+// fill budget. A file beyond a budget counts as broken, told from its points
+// before GDAL reads it.
+constexpr double kMaxEdgeSpans = 3072;
+constexpr double kMaxFillSpans = 384;
+constexpr double kFillSpansAtFullCost = 320;
+
 // Finds the files of the shapefile `path` (without extension; ".shp" is
 // tolerated).
 ShapefileFiles findShapefile(const QString &path);

@@ -10,7 +10,12 @@
 #include "RasterData.h"
 #include "RasterReader.h"
 #include "ReadError.h"
+#include "MapFactory.h"
+#include "MapLayer.h"
+#include "LayerState.h"
+#include "MapLayers.h"
 #include "ShapefileReader.h"
+#include "TMap.h"
 #include "VectorData.h"
 
 #include <QFile>
@@ -157,11 +162,12 @@ QByteArray shpHeader(qint64 bytes, int type)
     return h;
 }
 
-// A shapefile (.shp and .shx) of one shape: a polygon of `count` nested
+// A shapefile (.shp and .shx) of `copies` equal shapes: a polygon of `count`
 // triangles turning alternately clockwise and anticlockwise (GDAL tests each
-// ring against the others), a multipoint of `count` points, or a line of
-// `count` points.
-void writeOneShape(const QString &base, int type, int count)
+// ring against the others), nested one upon the other and each as tall as the
+// layer or side by side in rows of 64; a multipoint of `count` points; or a
+// line of `count` points going up like stairs.
+void writeShapes(const QString &base, int type, int count, int copies = 1, bool nested = false)
 {
     QByteArray content = le32(quint32(type));
     for (double v : {-1e6, -1e6, 1e6, 1e6})
@@ -175,8 +181,9 @@ void writeOneShape(const QString &base, int type, int count)
         for (int i = 0; i < count; ++i)
             content += le32(quint32(i) * 4);
         for (int i = 0; i < count; ++i) {
-            const double d = count - i;
-            QList<QPointF> ring{{-d, -d}, {0, d}, {d, -d}, {-d, -d}};
+            const double d = nested ? count - i : 1;
+            const QPointF at = nested ? QPointF() : QPointF(3 * (i % 64), 3 * (i / 64));
+            QList<QPointF> ring{at + QPointF(-d, -d), at + QPointF(0, d), at + QPointF(d, -d), at + QPointF(-d, -d)};
             if (i % 2)
                 std::reverse(ring.begin(), ring.end());
             for (const QPointF &p : ring)
@@ -185,12 +192,15 @@ void writeOneShape(const QString &base, int type, int count)
     } else {
         content += le32(1) + le32(quint32(count)) + le32(0);
         for (int i = 0; i < count; ++i)
-            content += leDouble(i) + leDouble(i % 2);
+            content += leDouble(i / 2) + leDouble((i + 1) / 2);
     }
-    const QByteArray record = be32(1) + be32(quint32(content.size() / 2)) + content;
-    QVERIFY(writeBytes(base + QLatin1String(".shp"), shpHeader(100 + record.size(), type) + record));
-    QVERIFY(writeBytes(base + QLatin1String(".shx"),
-                       shpHeader(108, type) + be32(50) + be32(quint32(content.size() / 2))));
+    QByteArray records, index;
+    for (int i = 0; i < copies; ++i) {
+        index += be32(quint32(100 + records.size()) / 2) + be32(quint32(content.size() / 2));
+        records += be32(quint32(i + 1)) + be32(quint32(content.size() / 2)) + content;
+    }
+    QVERIFY(writeBytes(base + QLatin1String(".shp"), shpHeader(100 + records.size(), type) + records));
+    QVERIFY(writeBytes(base + QLatin1String(".shx"), shpHeader(100 + index.size(), type) + index));
 }
 
 } // namespace
@@ -207,6 +217,8 @@ private slots:
     void headerTellsTheWork();
     void shapesAreBudgeted_data();
     void shapesAreBudgeted();
+    void stackedRingsAreBudgeted_data();
+    void stackedRingsAreBudgeted();
 
 private:
     QTemporaryDir m_dir;
@@ -337,7 +349,7 @@ void TestMapctlBudgets::shapesAreBudgeted()
     QFETCH(int, type);
     QFETCH(int, count);
     const QString base = m_dir.filePath(QStringLiteral("shape%1-%2").arg(type).arg(count));
-    writeOneShape(base, type, count);
+    writeShapes(base, type, count);
     const bool beyond = quint32(count) > (type == 3 ? kMaxPointsPerShape : kMaxPartsPerShape);
 
     const double cpuBefore = cpuSeconds();
@@ -356,6 +368,55 @@ void TestMapctlBudgets::shapesAreBudgeted()
     const VectorData::Feature &f = data->features.front();
     QCOMPARE(f.partCount, quint32(type == 3 ? 1 : count));
     QCOMPARE(data->points.size(), std::size_t(type == 5 ? 4 * count : count));
+}
+
+void TestMapctlBudgets::stackedRingsAreBudgeted_data()
+{
+    QTest::addColumn<int>("rings");
+    QTest::addColumn<int>("shapes");
+    QTest::addColumn<bool>("drawn");
+
+    QTest::newRow("40 shapes of 4096 stacked rings") << 4096 << 40 << false;
+    QTest::newRow("one shape of 400 stacked rings") << 400 << 1 << false;
+    QTest::newRow("100 shapes of 30 stacked rings") << 30 << 100 << false;
+    QTest::newRow("one shape of 380 stacked rings") << 380 << 1 << true;
+    QTest::newRow("95 shapes of 30 stacked rings") << 30 << 95 << true;
+}
+
+// Rings as tall as the layer, stacked beyond what a map can draw at once,
+// make the file count as broken before GDAL reads it; a file just within
+// that is read and drawn.
+void TestMapctlBudgets::stackedRingsAreBudgeted()
+{
+    QFETCH(int, rings);
+    QFETCH(int, shapes);
+    QFETCH(bool, drawn);
+    const QString base = m_dir.filePath(QStringLiteral("stacked%1-%2").arg(rings).arg(shapes));
+    writeShapes(base, 5, rings, shapes, true);
+
+    TMap map;
+    map.resize(300, 300);
+    MapLayer *layer = MapFactory::createLayer(QString::fromLatin1(MapFactory::ShapeLayerProgId));
+    const double cpuBefore = cpuSeconds();
+    layer->setFile(base);
+    const double cpu = cpuSeconds() - cpuBefore;
+    map.Layers()->add(layer);
+    map.redraw();
+    const QImage picture = map.picture();
+    qint64 coloured = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            coloured += (picture.pixel(x, y) & 0xffffffu) != 0xffffffu;
+    if (!drawn) {
+        QCOMPARE(layer->errorText(), ReadError::corrupt(base + QLatin1String(".shp")));
+        QVERIFY2(cpu < 1.0, qPrintable(QStringLiteral("%1 s of CPU time").arg(cpu)));
+        QCOMPARE(coloured, qint64(0));
+        return;
+    }
+    QVERIFY2(layer->errorText().isEmpty(), qPrintable(layer->errorText()));
+    QVERIFY(layer->state().vector);
+    QCOMPARE(qint64(layer->state().vector->features.size()), qint64(shapes));
+    QVERIFY2(coloured > picture.width() * picture.height() / 10, qPrintable(QString::number(coloured)));
 }
 
 QTEST_MAIN(TestMapctlBudgets)
