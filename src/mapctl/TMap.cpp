@@ -1,5 +1,6 @@
 #include "TMap.h"
 
+#include "ClassPatch.h"
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "KeptFrame.h"
@@ -106,6 +107,9 @@ struct TMapPrivate
     };
     std::shared_ptr<Comparison> compare;
     qreal divider = 0.5;
+
+    // Frames that only recolour an image's classes patch the back buffer.
+    ClassPatch classPatch;
 };
 
 } // namespace mapctl
@@ -710,14 +714,33 @@ void TMap::redraw()
 
     d->marks.clear();
     if (d->compare) {
+        d->classPatch.forget();
         if (!drawComparison(back, view))
             return;
         if (d->compare)
             d->compare->frame.setDevicePixelRatio(dpr);
     } else {
         QPainter painter(&back);
-        if (!drawLayers(painter, view, true))
+        // Only an image's class colours changed since the frame in the back
+        // buffer, in the same view: the frame is patched where those classes
+        // lie, and the layer signals are raised as for a drawing.
+        const QPointer<TMap> self(this);
+        const qintptr hdc = reinterpret_cast<qintptr>(&painter);
+        const MapRectangle placement = d->layers.vectorExtent();
+        const auto raise = [&](int index, bool before) {
+            if (before)
+                emit OnBeforeLayerDraw(this, qint16(index), hdc);
+            else
+                emit OnAfterLayerDraw(this, qint16(index), hdc);
+            return !self.isNull();
+        };
+        using Patch = mapctl::ClassPatch::Result;
+        const Patch patched = d->frameSerial == d->viewSerial
+            ? d->classPatch.patch(back, d->layers, view, d->viewSerial, placement, raise)
+            : Patch::NotPatched;
+        if (patched == Patch::MapGone || (patched == Patch::NotPatched && !drawLayers(painter, view, true)))
             return;
+        d->classPatch.frameDrawn(d->layers, view, d->viewSerial, d->layers.vectorExtent());
     }
     back.setDevicePixelRatio(dpr);
     d->back = std::move(back);
