@@ -117,14 +117,11 @@ void ClassPatch::makeKept(const MapLayers &layers, const std::vector<Shown> &now
         m_indices = QImage();
 
     // The layers above the image, drawn over each other as the frame draws
-    // them over the image.
+    // them over the image, into a transparent picture; what the frame needs
+    // of it is kept as spans, and the picture is left transparent again.
     if (m_above.size() != view.pixels || m_above.format() != QImage::Format_ARGB32_Premultiplied) {
         m_above = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
         m_above.fill(Qt::transparent);
-    } else {
-        for (int y = m_aboveBounds.top(); y <= m_aboveBounds.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb *>(m_above.scanLine(y)) + m_aboveBounds.left(),
-                        m_aboveBounds.width(), 0u);
     }
     m_aboveBounds = QRect();
     for (int i = image - 1; i >= 0; --i)
@@ -139,10 +136,16 @@ void ClassPatch::makeKept(const MapLayers &layers, const std::vector<Shown> &now
         m_aboveRows[std::size_t(y)] = m_aboveSpans.size();
         if (y < m_aboveBounds.top() || y > m_aboveBounds.bottom())
             continue;
-        const auto *row = reinterpret_cast<const QRgb *>(m_above.constScanLine(y));
+        auto *row = reinterpret_cast<QRgb *>(m_above.scanLine(y));
         for (int x = m_aboveBounds.left(), right = m_aboveBounds.right(); x <= right;) {
             if (row[x] == 0) {
-                ++x;
+                // Transparent, mostly: passed over two pixels at a time.
+                for (++x; x + 1 <= right; x += 2) {
+                    quint64 pair;
+                    std::memcpy(&pair, row + x, sizeof pair);
+                    if (pair)
+                        break;
+                }
                 continue;
             }
             const int from = x;
@@ -152,6 +155,7 @@ void ClassPatch::makeKept(const MapLayers &layers, const std::vector<Shown> &now
             m_aboveSpans.push_back(Span{from, x, m_aboveValues.size(), opaque});
             if (!opaque)
                 m_aboveValues.insert(m_aboveValues.end(), row + from, row + x);
+            std::fill(row + from, row + x, 0u);
         }
     }
     m_aboveRows[std::size_t(H)] = m_aboveSpans.size();

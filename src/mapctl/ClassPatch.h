@@ -102,8 +102,8 @@ private:
     int m_keptImage = -1;
     QImage m_indices;      // classified: colour table entry under each device pixel
     uchar m_outside = 0;   // entry standing for no image pixel (a transparent one)
-    QImage m_above;        // the layers above the image, composed on transparent
-    QRect m_aboveBounds;
+    QImage m_above;        // scratch, transparent: the layers above the image drawn into it
+    QRect m_aboveBounds;   // where they were drawn
     // Where m_above is not transparent: spans [from, to) of pixels, either
     // all opaque or all partly covered, those of row y from m_aboveRows[y]
     // to m_aboveRows[y + 1].
