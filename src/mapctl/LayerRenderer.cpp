@@ -905,6 +905,20 @@ void LayerRenderer::paint(const LayerState &layer, const MapView &view, const Ma
     painter.restore();
 }
 
+void LayerRenderer::renderRecoloured(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                                     QImage &recoloured)
+{
+    if (recoloured.size() != layer.picture.size() || recoloured.format() != QImage::Format_ARGB32_Premultiplied)
+        recoloured = QImage(layer.picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.raster && !layer.raster->classified && layer.picture.size() == view.pixels) {
+        recoloured.fill(Qt::transparent);
+        recoloured.setDevicePixelRatio(1.0);
+        drawInto(layer, view, placement, recoloured, true);
+        return;
+    }
+    layer.classColours.recolour(layer.picture, recoloured, layer.pictureBounds);
+}
+
 bool LayerRenderer::renderIndices(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                                   QImage &indices, uchar outside)
 {

@@ -580,9 +580,7 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
                 if (!s.classColours.isPlain()) {
                     // The kept picture recoloured by the image's class rules.
                     if (!s.recolouredValid || s.recolouredFrom != s.pictureSerial) {
-                        if (s.recoloured.size() != s.picture.size())
-                            s.recoloured = QImage(s.picture.size(), QImage::Format_ARGB32_Premultiplied);
-                        s.classColours.recolour(s.picture, s.recoloured, s.pictureBounds);
+                        mapctl::LayerRenderer::renderRecoloured(s, view, placement, s.recoloured);
                         s.recolouredFrom = s.pictureSerial;
                         s.recolouredValid = true;
                         s.recolouredSerial = nextPictureSerial();
