@@ -9,9 +9,12 @@
 //   BM_PanFrame/1024, BM_WheelFirstFrame/1024 <= 1 ms
 //   BM_FigureAtRatio size:416/ratio:2 <= 2.5 x size:416/ratio:1
 //   BM_ClassLightUp/N, BM_ClassHide/N <= 0.25 x BM_FigureFullRedraw size:N/part:1
-//     (N = 1024 and 2880; the kept picture recoloured, not drawn again)
+//     (N = 1024 and 2880; the last frame patched where the changed classes
+//     lie, no layer drawn again); BM_ClassFirstLightUpInAView/N, the first
+//     change after the view changed, about one BM_FigureFullRedraw size:N/part:1;
+//     BM_ClassLightUpTrueColour/N against BM_TrueColourFigureFullRedraw/N
 //   BM_CountClasses (a 4000 x 4000 classified figure) <= 30 ms
-//     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1\b' \
+//     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1$|TrueColourFigureFullRedraw' \
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   BM_MeasureOverlayFrame/1024 <= 0.1 x BM_FigureFullRedraw size:1024/part:1
 //   BM_DividerMove/1024 <= 0.25 x BM_FigureFullRedraw size:1024/part:1, and
@@ -160,11 +163,29 @@ Raster classified(int width, int height)
     return r;
 }
 
+// The same classes as three colour bands (drawn smoothly, as true colour).
+Raster trueColour(const Raster &classes)
+{
+    Raster r = classes;
+    r.bands = 3;
+    r.palette.clear();
+    r.nodata.reset();
+    const std::size_t n = std::size_t(classes.width) * std::size_t(classes.height);
+    r.pixels.assign(3 * n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QRgb c = classes.palette.value(classes.pixels[i]);
+        r.pixels[i] = uchar(qRed(c));
+        r.pixels[n + i] = uchar(qGreen(c));
+        r.pixels[2 * n + i] = uchar(qBlue(c));
+    }
+    return r;
+}
+
 // Everything the benchmarks read, written once.
 struct Data
 {
     QTemporaryDir dir;
-    QString figure, compared, stressRaster, stressLines, stressPoints;
+    QString figure, figureRgb, compared, stressRaster, stressLines, stressPoints;
     QString overlay(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     Data()
@@ -172,6 +193,8 @@ struct Data
         std::mt19937 rng(20240611);
         figure = dir.filePath("abb5211.tif");
         writeRaster(figure, classified(750, 600));
+        figureRgb = dir.filePath("abb5212.tif");
+        writeRaster(figureRgb, trueColour(classified(750, 600)));
         // A second figure for comparisons, of another resolution.
         compared = dir.filePath("abb5314.tif");
         writeRaster(compared, classified(600, 480));
@@ -223,7 +246,7 @@ Data &data()
 }
 
 // A map like a figure window's: the figure under the seven overlays, all on.
-std::unique_ptr<TMap> figureMap(int size)
+std::unique_ptr<TMap> figureMap(int size, const QString &figure = data().figure)
 {
     auto map = std::make_unique<TMap>();
     map->resize(size, size);
@@ -240,7 +263,7 @@ std::unique_ptr<TMap> figureMap(int size)
         }
     }
     auto *image = new ImageLayer;
-    image->setFile(data().figure);
+    image->setFile(figure);
     map->Layers()->add(image);
     map->Layers()->movetobottom(0);
     map->setExtent(MapRectangle{kLeft, kTop, kWidth, kHeight});
@@ -422,9 +445,9 @@ MapLayer *figureOf(TMap &map)
     return map.Layers()->at(map.Layers()->Count() - 1);
 }
 
-// The first lighting up in a view keeps a picture of every layer (measured
-// apart below); the benchmarks of rows pointed at one after another start
-// after it.
+// The first lighting up in a view keeps what the next ones patch the frame
+// with (measured apart below); the benchmarks of rows pointed at one after
+// another start after it.
 void lightUpOnce(TMap &map)
 {
     mapctl::ClassColours colours;
@@ -435,7 +458,8 @@ void lightUpOnce(TMap &map)
 }
 
 // Pointing at one legend row after another: one class lit up, the others
-// faded, and the map drawn again (the figure's kept picture recoloured).
+// faded, and the map drawn again (the frame patched where the classes lit
+// up before and now lie).
 void BM_ClassLightUp(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)));
@@ -451,6 +475,32 @@ void BM_ClassLightUp(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClassLightUp)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// The same with the figure in true colour, drawn smoothly: the figure is
+// drawn again for each change (the other layers are not), beside the full
+// redraw of that map.
+void BM_ClassLightUpTrueColour(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)), data().figureRgb);
+    MapLayer *figure = figureOf(*map);
+    lightUpOnce(*map);
+    int i = 0;
+    for (auto _ : state) {
+        mapctl::ClassColours colours;
+        colours.lit = true;
+        colours.litColour = (++i % 2) ? kClassOne : kClassTwo;
+        figure->setClassColours(colours);
+        map->redraw();
+    }
+}
+BENCHMARK(BM_ClassLightUpTrueColour)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+void BM_TrueColourFigureFullRedraw(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)), data().figureRgb);
+    fullRedraws(state, *map, figureExtent(1));
+}
+BENCHMARK(BM_TrueColourFigureFullRedraw)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // Hiding a class and showing it again, the map drawn each time.
 void BM_ClassHide(benchmark::State &state)
@@ -471,8 +521,9 @@ void BM_ClassHide(benchmark::State &state)
 BENCHMARK(BM_ClassHide)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // The first class lit up after the view changed: the frame of the new view
-// was drawn straight into the back buffer, so this one keeps a picture of
-// each visible layer first (timed: the lighting up and its redraw only).
+// was drawn straight into the back buffer, so this one first keeps which
+// class each pixel shows and the layers above the figure composed (timed:
+// the lighting up and its redraw only).
 void BM_ClassFirstLightUpInAView(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)));

@@ -905,4 +905,64 @@ void LayerRenderer::paint(const LayerState &layer, const MapView &view, const Ma
     painter.restore();
 }
 
+void LayerRenderer::renderRecoloured(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                                     QImage &recoloured)
+{
+    if (recoloured.size() != layer.picture.size() || recoloured.format() != QImage::Format_ARGB32_Premultiplied)
+        recoloured = QImage(layer.picture.size(), QImage::Format_ARGB32_Premultiplied);
+    if (layer.raster && !layer.raster->classified && layer.picture.size() == view.pixels) {
+        recoloured.fill(Qt::transparent);
+        recoloured.setDevicePixelRatio(1.0);
+        drawInto(layer, view, placement, recoloured, true);
+        return;
+    }
+    layer.classColours.recolour(layer.picture, recoloured, layer.pictureBounds);
+}
+
+bool LayerRenderer::renderIndices(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                                  QImage &indices, uchar outside)
+{
+    if (!layer.raster || layer.raster->levels.empty() || !layer.raster->classified)
+        return false;
+    if (indices.size() != view.pixels || indices.format() != QImage::Format_Grayscale8)
+        indices = QImage(view.pixels, QImage::Format_Grayscale8);
+    indices.fill(outside);
+    if (view.scale <= 0.0 || !std::isfinite(view.scale) || indices.isNull())
+        return true;
+    const RasterData &data = *layer.raster;
+    double gt[6];
+    gridOf(data, placement, gt);
+    const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
+    const double toLevelX = double(level.width) / data.fileWidth;
+    const double toLevelY = double(level.height) / data.fileHeight;
+    // The very arithmetic of renderClassified and sampleUnderCentres, so
+    // that each device pixel names the image pixel whose colour it shows.
+    const int W = indices.width(), H = indices.height();
+    std::vector<int> columns(std::size_t(W), -1);
+    int x0 = W, x1 = -1;
+    for (int px = 0; px < W; ++px) {
+        const double c = std::floor((view.extent.left + (px + 0.5) * view.scale - gt[0]) / gt[1] * toLevelX);
+        if (c >= 0.0 && c < level.width) {
+            columns[std::size_t(px)] = int(c);
+            x0 = std::min(x0, px);
+            x1 = std::max(x1, px);
+        }
+    }
+    if (x1 < x0)
+        return true;
+    for (int py = 0; py < H; ++py) {
+        const double r = std::floor((view.extent.top - (py + 0.5) * view.scale - gt[3]) / gt[5] * toLevelY);
+        if (!(r >= 0.0 && r < level.height))
+            continue;
+        const uchar *src = level.indices.data() + std::size_t(r) * std::size_t(level.width);
+        uchar *dst = indices.scanLine(py);
+        for (int px = x0; px <= x1; ++px) {
+            const int c = columns[std::size_t(px)];
+            if (c >= 0)
+                dst[px] = src[c];
+        }
+    }
+    return true;
+}
+
 } // namespace mapctl

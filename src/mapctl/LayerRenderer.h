@@ -38,6 +38,23 @@ public:
     static void paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                       QPainter &painter);
 
+    // The kept picture of an image layer (`layer.picture`, drawn by render()
+    // for `view`) as its class colours show it, into `recoloured`: a
+    // classified image's picture recoloured pixel by pixel; a true-colour
+    // one, drawn smoothly (its pixels between classes mix their colours),
+    // drawn anew from the image recoloured.
+    static void renderRecoloured(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                                 QImage &recoloured);
+
+    // For a classified image layer: which entry of the colour table each
+    // device pixel shows, sampled as render() samples it (the image pixel
+    // under the pixel's centre), `outside` where the image does not reach.
+    // `indices` is made of the view's size, one byte a pixel
+    // (Format_Grayscale8). False, and `indices` untouched, for any other
+    // layer.
+    static bool renderIndices(const LayerState &layer, const MapView &view, const MapRectangle &placement,
+                              QImage &indices, uchar outside);
+
     // Draws the legend symbol of a vector layer into `box` (painter
     // coordinates) as the layer's features are drawn: a marker for points,
     // a line across the box for lines, a filled and outlined box for

@@ -1,5 +1,6 @@
 #include "TMap.h"
 
+#include "ClassPatch.h"
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "KeptFrame.h"
@@ -106,6 +107,9 @@ struct TMapPrivate
     };
     std::shared_ptr<Comparison> compare;
     qreal divider = 0.5;
+
+    // Frames that only recolour an image's classes patch the back buffer.
+    ClassPatch classPatch;
 };
 
 } // namespace mapctl
@@ -588,9 +592,7 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
                 if (!s.classColours.isPlain()) {
                     // The kept picture recoloured by the image's class rules.
                     if (!s.recolouredValid || s.recolouredFrom != s.pictureSerial) {
-                        if (s.recoloured.size() != s.picture.size())
-                            s.recoloured = QImage(s.picture.size(), QImage::Format_ARGB32_Premultiplied);
-                        s.classColours.recolour(s.picture, s.recoloured, s.pictureBounds);
+                        mapctl::LayerRenderer::renderRecoloured(s, view, placement, s.recoloured);
                         s.recolouredFrom = s.pictureSerial;
                         s.recolouredValid = true;
                         s.recolouredSerial = nextPictureSerial();
@@ -722,14 +724,33 @@ void TMap::redraw()
 
     d->marks.clear();
     if (d->compare) {
+        d->classPatch.forget();
         if (!drawComparison(back, view))
             return;
         if (d->compare)
             d->compare->frame.setDevicePixelRatio(dpr);
     } else {
         QPainter painter(&back);
-        if (!drawLayers(painter, view, true))
+        // Only an image's class colours changed since the frame in the back
+        // buffer, in the same view: the frame is patched where those classes
+        // lie, and the layer signals are raised as for a drawing.
+        const QPointer<TMap> self(this);
+        const qintptr hdc = reinterpret_cast<qintptr>(&painter);
+        const MapRectangle placement = d->layers.vectorExtent();
+        const auto raise = [&](int index, bool before) {
+            if (before)
+                emit OnBeforeLayerDraw(this, qint16(index), hdc);
+            else
+                emit OnAfterLayerDraw(this, qint16(index), hdc);
+            return !self.isNull();
+        };
+        using Patch = mapctl::ClassPatch::Result;
+        const Patch patched = d->frameSerial == d->viewSerial
+            ? d->classPatch.patch(back, d->layers, view, d->viewSerial, placement, raise)
+            : Patch::NotPatched;
+        if (patched == Patch::MapGone || (patched == Patch::NotPatched && !drawLayers(painter, view, true)))
             return;
+        d->classPatch.frameDrawn(d->layers, view, d->viewSerial, d->layers.vectorExtent());
     }
     back.setDevicePixelRatio(dpr);
     d->back = std::move(back);

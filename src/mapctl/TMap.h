@@ -36,7 +36,12 @@ struct TMapPrivate;
 // off), the layers below it and above it are kept composed too and a frame
 // costs three pictures (there, drawings of handlers for the layers below the
 // changing one lie above all of them, and those for the layers above it,
-// except the top one, below them).
+// except the top one, below them). When nothing but the class colours of
+// one image layer changed since the last frame, in the same view, the frame
+// is patched where those classes lie instead (see mapctl::ClassPatch): the
+// signals are raised as for a drawing, and `hDC` paints over the patched
+// frame; a handler that changes a layer in OnBeforeLayerDraw makes the
+// frame drawn in full after all, and the signals are raised once more.
 //
 // High resolution: the back buffer has the widget's device pixels; symbol
 // sizes, line widths, halos and label fonts are logical pixels (a line of

@@ -5,7 +5,9 @@
 // an exported picture.
 #include "MapFixture.h"
 
+#include "ClassColours.h"
 #include "ClassStatistics.h"
+#include "LayerRenderer.h"
 #include "LegendRow.h"
 #include "LegendRows.h"
 #include "MapLayer.h"
@@ -201,6 +203,52 @@ QImage renderPdfPage(const QString &pdf, int page, const QString &stem)
     return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
+// The bottom layer of the figure window's map: the figure.
+MapLayer *figureOf(TMap *map)
+{
+    MapLayer *layer = map->Layers()->at(map->Layers()->Count() - 1);
+    return layer && layer->kind() == MapLayer::Kind::Image ? layer : nullptr;
+}
+
+// The map's frame drawn anew with the figure's classes shown by `colours`:
+// the map made a pixel wider and back, so that no picture of the view it
+// shows is kept and every layer is drawn straight into the frame.
+QImage drawnAnew(TMap *map, const mapctl::ClassColours &colours)
+{
+    figureOf(map)->setClassColours(colours);
+    const QSize size = map->size();
+    map->resize(size.width() + 1, size.height());
+    map->redraw();
+    map->resize(size);
+    map->redraw();
+    return map->picture();
+}
+
+// A frame the map patched is the frame drawn anew: equal where nothing lies
+// over the figure (`overlays`, the frame without the figure, is white
+// there), and up to the rounding of composing the layers above it in
+// another order where they cover it in part (edges of lines, labels).
+bool sameFrame(const QImage &patched, const QImage &drawn, const QImage &overlays, QByteArray *why)
+{
+    if (patched.size() != drawn.size() || patched.size() != overlays.size()) {
+        *why = "sizes differ";
+        return false;
+    }
+    for (int y = 0; y < patched.height(); ++y)
+        for (int x = 0; x < patched.width(); ++x) {
+            const QRgb p = patched.pixel(x, y), q = drawn.pixel(x, y);
+            if (p == q)
+                continue;
+            const int off = std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+            if ((overlays.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF || off > 2) {
+                *why = QByteArray::number(x) + "," + QByteArray::number(y) + ": patched "
+                    + QByteArray::number(p & 0xFFFFFF, 16) + ", drawn " + QByteArray::number(q & 0xFFFFFF, 16);
+                return false;
+            }
+        }
+    return true;
+}
+
 } // namespace
 
 class TestLegendRows : public QObject
@@ -218,6 +266,8 @@ private slots:
     void lightUp_pointingAndFocus();
     void hide_swatchSpaceAndShowAll();
     void hide_onPaperAndInExport();
+    void patchedFrames_asDrawnAnew_data();
+    void patchedFrames_asDrawnAnew();
 
 private:
     TPictView *openFixture(Kind kind, const QByteArray &legend = kLegend);
@@ -533,6 +583,117 @@ void TestLegendRows::hide_onPaperAndInExport()
     view->Map->setFocus(Qt::TabFocusReason);
     QVERIFY(countColour(printed(QStringLiteral("wieder")), kA, 2) > 50);
     QVERIFY(countColour(exported(QStringLiteral("wieder")), kA) > 50);
+}
+
+
+void TestLegendRows::patchedFrames_asDrawnAnew_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("colour table") << int(Kind::PalettedNoData);
+    QTest::newRow("RGB") << int(Kind::Rgb);
+}
+
+// Lighting classes up and hiding them, one after another, before and after
+// a zoom: every frame the map shows is the one it draws anew for the same
+// classes, and only the first change in a view draws the layers above the
+// figure (a true-colour figure, drawn smoothly, is drawn again each time).
+void TestLegendRows::patchedFrames_asDrawnAnew()
+{
+    QFETCH(int, kind);
+    TPictView *view = openFixture(Kind(kind));
+    QVERIFY(view);
+    QTRY_VERIFY(view->legendRows()->statistics());
+    TMap *map = view->Map;
+    MapLayer *figure = figureOf(map);
+    QVERIFY(figure);
+    // Roads and rivers over the figure, so that layers above it show.
+    for (OverlayCheckBox *box : {view->cbStra, view->cbFlue, view->cbOrte})
+        if (!box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    map->redraw();
+    const int layersAboveFigure = [&] {
+        int n = 0;
+        for (int i = 0; i < map->Layers()->Count() - 1; ++i)
+            n += map->Layers()->at(i)->visible() ? 1 : 0;
+        return n;
+    }();
+    QVERIFY(layersAboveFigure > 0);
+    const qint64 figureDrawings = kind == int(Kind::Rgb) ? 1 : 0;
+
+    struct Shown
+    {
+        QImage frame;
+        mapctl::ClassColours colours;
+    };
+    std::vector<Shown> shown;
+    // Frames made by each step (a row left and the next one pointed at are
+    // two), and the layer pictures drawn for them beyond the figure's.
+    int frames = 0;
+    connect(map, &TMap::OnAfterLayerDraw, this, [&frames](QObject *, qint16 index, qintptr) { frames += index == 0; });
+    QList<int> framesOf;
+    QList<qint64> drawings;
+    auto step = [&](const std::function<void()> &act) {
+        const quint64 before = mapctl::LayerRenderer::renderCount();
+        frames = 0;
+        act();
+        framesOf.append(frames);
+        drawings.append(qint64(mapctl::LayerRenderer::renderCount() - before) - frames * figureDrawings);
+        shown.push_back(Shown{map->picture(), figure->classColours()});
+    };
+    auto pointAt = [&](int row) {
+        QPoint where;
+        QWidget *target = rowAt(view, row, &where);
+        QTest::mouseMove(target, where);
+        QTRY_COMPARE(view->legendRows()->litRow(), row);
+    };
+    auto clickSwatch = [&](int row) {
+        QPoint where;
+        QWidget *target = swatchAt(view, row, &where);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, where);
+        QVERIFY(view->legendRows()->isHidden(row));
+    };
+    // Every frame shown against the frame drawn anew, then the figure shown
+    // as the legend last asked for.
+    auto compareAll = [&]() {
+        QVERIFY(!shown.empty());
+        const mapctl::ClassColours last = shown.back().colours;
+        figure->setVisible(false);
+        const QImage overlays = drawnAnew(map, last);
+        figure->setVisible(true);
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            QByteArray why;
+            QVERIFY2(sameFrame(shown[k].frame, drawnAnew(map, shown[k].colours), overlays, &why),
+                     QByteArray("frame " + QByteArray::number(qulonglong(k + 1)) + ": " + why).constData());
+        }
+        QVERIFY(figure->classColours() == last);
+        shown.clear();
+    };
+
+    // The whole figure: B lit up, then A, then C hidden by its swatch and
+    // shown again with Space on its row, which has the focus.
+    step([&] { pointAt(1); });
+    step([&] { pointAt(0); });
+    step([&] { clickSwatch(2); });
+    step([&] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!view->legendRows()->isHidden(2));
+    });
+    // The first change keeps the layers above the figure; the next ones
+    // draw no layer but the figure when it is smooth.
+    QVERIFY2(!framesOf.contains(0), qPrintable(QDebug::toString(framesOf)));
+    QCOMPARE(drawings, (QList<qint64>{layersAboveFigure, 0, 0, 0}));
+    compareAll();
+
+    // Zoomed in: B lit up, A hidden, C pointed at.
+    QTest::keyClick(map, Qt::Key_Plus);
+    framesOf.clear();
+    drawings.clear();
+    step([&] { pointAt(1); });
+    step([&] { clickSwatch(0); });
+    step([&] { pointAt(2); });
+    QVERIFY2(!framesOf.contains(0), qPrintable(QDebug::toString(framesOf)));
+    QCOMPARE(drawings, (QList<qint64>{layersAboveFigure, 0, 0}));
+    compareAll();
 }
 
 QTEST_MAIN(TestLegendRows)

@@ -1,6 +1,7 @@
 // The layer collection, the factory, drawing order and the layer-draw
 // events, and the kept layer pictures.
 
+#include "ClassColours.h"
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "MapFactory.h"
@@ -46,6 +47,8 @@ private slots:
     void toggledLayersLookLikeAFreshMap();
     void drawnOntoAPictureAsOnTheScreen_data();
     void drawnOntoAPictureAsOnTheScreen();
+    void changedClassColoursLookLikeAFreshMap_data();
+    void changedClassColoursLookLikeAFreshMap();
 
 private:
     ShapeLayer *square(const QString &name, int colour);
@@ -510,6 +513,122 @@ void TestMapctlLayers::drawnOntoAPictureAsOnTheScreen()
         }
     }
     QVERIFY2(worst <= 3, qPrintable(QStringLiteral("largest difference %1").arg(worst)));
+}
+
+void TestMapctlLayers::changedClassColoursLookLikeAFreshMap_data()
+{
+    // A classified image of three classes in stripes (and a stripe of no
+    // data), under a green line, over a red square or nothing.
+    QTest::addColumn<bool>("squareBelow");
+    QTest::addColumn<bool>("trueColour");
+    QTest::addColumn<bool>("transparentEntry"); // the colour table has one
+    QTest::addColumn<int>("hideLineAt");        // a handler hides the line from this step on
+    QTest::newRow("image at the bottom") << false << false << true << -1;
+    QTest::newRow("image over a layer") << true << false << true << -1;
+    QTest::newRow("true colour image over a layer") << true << true << true << -1;
+    QTest::newRow("colour table without a transparent entry") << true << false << false << -1;
+    QTest::newRow("a handler hides the line") << true << false << true << 2;
+    QTest::newRow("a handler hides the line, true colour") << false << true << true << 1;
+}
+
+void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
+{
+    QFETCH(bool, squareBelow);
+    QFETCH(bool, trueColour);
+    QFETCH(bool, transparentEntry);
+    QFETCH(int, hideLineAt);
+    const QRgb classes[3] = {qRgb(230, 200, 60), qRgb(40, 140, 40), qRgb(60, 90, 220)};
+    Raster image;
+    image.width = 24;
+    image.height = 24;
+    image.georeferenced = true;
+    const double gt[6] = {10, 80.0 / 24, 0, 90, 0, -80.0 / 24};
+    std::copy(gt, gt + 6, image.geoTransform);
+    // Stripes across, a little slanted: class 1, 2, 3, no data.
+    image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.pixels[std::size_t(y * image.width + x)] = uchar(((x + y / 3) / 3) % 4);
+    image.palette = {qRgb(255, 255, 255), classes[0], classes[1], classes[2]};
+    image.nodata = 0;
+    if (!transparentEntry) {
+        // Every entry a colour, none of them no data.
+        image.nodata.reset();
+        while (image.palette.size() < 256)
+            image.palette.append(qRgb(image.palette.size(), 0, 0));
+    }
+    if (trueColour) {
+        const std::size_t n = image.pixels.size();
+        std::vector<uchar> bands(3 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const QRgb c = image.palette.value(image.pixels[i]);
+            bands[i] = uchar(qRed(c));
+            bands[n + i] = uchar(qGreen(c));
+            bands[2 * n + i] = uchar(qBlue(c));
+        }
+        image.pixels = bands;
+        image.bands = 3;
+        image.palette.clear();
+        image.nodata.reset();
+    }
+    const QString imageFile = m_dir.filePath(QStringLiteral("klassen%1%2.tif").arg(trueColour).arg(transparentEntry));
+    QVERIFY(writeRaster(imageFile, image));
+    Feature low, line;
+    low.parts = {{QPointF(0, 0), QPointF(60, 0), QPointF(60, 60), QPointF(0, 60)}};
+    line.parts = {{QPointF(0, 10), QPointF(100, 95)}};
+    QVERIFY(writeShapefile(m_dir.filePath("unten"), Geometry::Polygon, {}, {low}));
+    QVERIFY(writeShapefile(m_dir.filePath("oben"), Geometry::Line, {}, {line}));
+
+    bool hideLine = false;
+    auto build = [&](TMap &map) {
+        map.resize(130, 110);
+        map.setExtent(MapRectangle{0, 100, 100, 100});
+        if (squareBelow)
+            map.Layers()->add(square("unten", kRed));
+        auto *figure = new ImageLayer;
+        figure->setFile(imageFile);
+        map.Layers()->add(figure);
+        ShapeLayer *top = square("oben", 0x00ff00);
+        top->symbol().size = 3;
+        map.Layers()->add(top);
+        connect(&map, &TMap::OnBeforeLayerDraw, this, [&map, &hideLine](QObject *, qint16 index, qintptr) {
+            if (index == 1)
+                map.Layers()->item("oben")->setVisible(!hideLine);
+        });
+    };
+    TMap map;
+    build(map);
+    map.redraw();
+    std::vector<mapctl::ClassColours> steps(5);
+    steps[0].lit = true;
+    steps[0].litColour = classes[1];
+    steps[1].lit = true;
+    steps[1].litColour = classes[0];
+    steps[2].hidden = {classes[0]};
+    steps[3].hidden = {classes[0], classes[2]};
+    steps[3].lit = true;
+    steps[3].litColour = classes[1];
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        hideLine = hideLineAt >= 0 && int(i) >= hideLineAt;
+        map.Layers()->at(1)->setClassColours(steps[i]);
+        map.redraw();
+        TMap fresh;
+        build(fresh);
+        fresh.Layers()->at(1)->setClassColours(steps[i]);
+        fresh.redraw();
+        // Equal up to the rounding of composing in another order where the
+        // line covers the figure in part.
+        const QImage a = map.picture(), b = fresh.picture();
+        QCOMPARE(a.size(), b.size());
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                  qAbs(qBlue(p) - qBlue(q))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("after step %1: %2").arg(i + 1).arg(worst)));
+    }
 }
 
 QTEST_MAIN(TestMapctlLayers)
