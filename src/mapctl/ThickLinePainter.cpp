@@ -5,18 +5,25 @@
 #include "SegmentClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
 namespace mapctl {
 
 namespace {
-quint64 visited = 0;
+// Summed when a painter goes: painters draw on several threads at once.
+std::atomic<quint64> visited{0};
 }
 
 quint64 ThickLinePainter::pixelsVisited()
 {
-    return visited;
+    return visited.load(std::memory_order_relaxed);
+}
+
+ThickLinePainter::~ThickLinePainter()
+{
+    visited.fetch_add(m_visited, std::memory_order_relaxed);
 }
 
 ThickLinePainter::ThickLinePainter(CoverageMask &mask, double width)
@@ -131,7 +138,7 @@ void ThickLinePainter::dot(QPointF p)
     const int sx = std::min(kDotSteps - 1, int((p.x() - px) * kDotSteps));
     const int sy = std::min(kDotSteps - 1, int((p.y() - py) * kDotSteps));
     const std::size_t one = std::size_t(m_dotSide) * std::size_t(m_dotSide);
-    visited += one;
+    m_visited += one;
     m_mask.stamp(px - m_dotHalf, py - m_dotHalf, m_dots->data() + one * std::size_t(sy * kDotSteps + sx),
                  m_dotSide);
 }
@@ -236,7 +243,7 @@ void ThickLinePainter::rounded(QPointF a, QPointF b)
             from = std::max(x0, int(std::floor(std::min(xa, xb) - reach)));
             to = std::min(x1, int(std::ceil(std::max(xa, xb) + reach)));
         }
-        visited += quint64(std::max(0, to - from + 1));
+        m_visited += quint64(std::max(0, to - from + 1));
         for (int x = from; x <= to; ++x) {
             const double px = x + 0.5 - a.x();
             const double t = std::clamp((px * dx + py * dy) * inv, 0.0, 1.0);

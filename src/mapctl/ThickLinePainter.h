@@ -23,6 +23,7 @@ class ThickLinePainter
 {
 public:
     ThickLinePainter(CoverageMask &mask, double width);
+    ~ThickLinePainter();
 
     // `closed`: the line runs back from its last point to its first.
     void polyline(const QPointF *points, int count, bool closed = false);
@@ -48,6 +49,7 @@ private:
     // kDotSteps^2 tables of m_dotSide^2 coverages, shared by the painters of
     // the same width.
     std::shared_ptr<const std::vector<uchar>> m_dots;
+    quint64 m_visited = 0;
 };
 
 } // namespace mapctl
