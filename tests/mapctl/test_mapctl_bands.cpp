@@ -4,6 +4,7 @@
 #include "DrawingBands.h"
 #include "ImageLayer.h"
 #include "MapFixtures.h"
+#include "PictureTiles.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
@@ -56,9 +57,18 @@ QPointF anywhere(std::mt19937 &rng)
                    std::uniform_real_distribution<double>(kTop - kHeight, kTop)(rng));
 }
 
-// The first pixel where two pictures differ, and how many do.
-QString difference(const QImage &a, const QImage &b)
+// The first pixel where two pictures differ (by more than `tolerance` in a
+// channel), and how many do.
+QString difference(const QImage &a, const QImage &b, int tolerance = 0)
 {
+    auto differ = [tolerance](QRgb p, QRgb q) {
+        if (tolerance == 0)
+            return p != q;
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > tolerance)
+                return true;
+        return false;
+    };
     if (a.size() != b.size() || a.format() != b.format())
         return QStringLiteral("sizes or formats differ");
     qint64 count = 0;
@@ -67,7 +77,7 @@ QString difference(const QImage &a, const QImage &b)
         const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            if (pa[x] == pb[x])
+            if (!differ(pa[x], pb[x]))
                 continue;
             if (count++ == 0)
                 first = QPoint(x, y);
@@ -107,6 +117,9 @@ private slots:
     void samePicturesAsOneThread();
     void overlaySwitchedSameAsOneThread();
     void renderedPictureSameAsOneThread();
+    void keptFramesSameAsComposedOneByOne_data();
+    void keptFramesSameAsComposedOneByOne();
+    void keptPictureLaidOverAsPainterDoes();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -314,6 +327,94 @@ void TestMapctlBands::renderedPictureSameAsOneThread()
     QVERIFY(drawnPixels(one) > 100000);
     const QString diff = difference(all, one);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+void TestMapctlBands::keptFramesSameAsComposedOneByOne_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("layer"); // the one switched
+    QTest::newRow("thick lines, one thread") << 1 << 5;
+    QTest::newRow("thick lines, two threads") << 2 << 5;
+    QTest::newRow("hatched polygons, two threads") << 2 << 10;
+    QTest::newRow("labelled places on top, two threads") << 2 << 0;
+    QTest::newRow("figure at the bottom, two threads") << 2 << 12;
+}
+
+// An overlay switched off and on again and again: the first frames of each
+// state compose the layers' pictures one by one; later ones lay the kept
+// pictures below and above the switched layer over each other, touching only
+// the parts that hold anything. Both give the same picture, but for the
+// rounding of a flattened picture; a part left out would differ by far more.
+void TestMapctlBands::keptFramesSameAsComposedOneByOne()
+{
+    QFETCH(int, threads);
+    QFETCH(int, layer);
+    DrawingBands::setThreads(threads);
+    auto map = makeMap(QSize(1200, 1000));
+    map->redraw();
+    MapLayer *switched = map->Layers()->at(layer);
+    QImage byOne[2];
+    for (int round = 0; round < 3; ++round) {
+        for (const bool on : {false, true}) {
+            switched->setVisible(on);
+            map->redraw();
+            const QImage frame = map->picture();
+            if (round == 0) {
+                byOne[on] = frame;
+                continue;
+            }
+            // The layers above the switched one are flattened into one
+            // picture first, which rounds a channel by a step or two here
+            // and there.
+            const QString diff = difference(frame, byOne[on], 3);
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("round %1, %2: %3")
+                                                    .arg(round)
+                                                    .arg(on ? QStringLiteral("on") : QStringLiteral("off"))
+                                                    .arg(diff)));
+        }
+    }
+    QVERIFY(byOne[0] != byOne[1]);
+}
+
+// The same at the level of a single kept picture: semi-transparent,
+// transparent and opaque pixels, in a few scattered tiles.
+void TestMapctlBands::keptPictureLaidOverAsPainterDoes()
+{
+    std::mt19937 rng(99);
+    QImage picture(1030, 777, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 40; ++i) {
+            p.setPen(QPen(QColor(int(rng() % 256), int(rng() % 256), int(rng() % 256), int(rng() % 256)),
+                          1 + rng() % 5));
+            p.drawLine(QPointF(rng() % 1030, rng() % 777), QPointF(rng() % 1030, rng() % 777));
+        }
+        p.fillRect(QRect(1000, 760, 30, 17), Qt::black); // the last, partial tiles
+    }
+    QImage frame(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            frame.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+    QImage expected = frame.copy();
+    {
+        QPainter p(&expected);
+        p.drawImage(QPointF(0, 0), picture);
+    }
+    for (int threads : {1, 2}) {
+        DrawingBands::setThreads(threads);
+        mapctl::PictureTiles tiles;
+        tiles.scan(picture, picture.rect());
+        QVERIFY(tiles.heldCount() > 0);
+        QVERIFY(tiles.heldCount() < (1030 / 16 + 1) * (777 / 16 + 1));
+        QImage laid(frame.size(), frame.format());
+        mapctl::PictureTiles::copy(frame, laid);
+        QCOMPARE(laid, frame);
+        tiles.blendOnto(picture, laid);
+        const QString diff = difference(laid, expected);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
 }
 
 QTEST_MAIN(TestMapctlBands)
