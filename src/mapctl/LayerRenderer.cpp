@@ -670,6 +670,7 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         // wider ones go through the mask polygon by polygon.
         const bool masked = (thin && !polygons) || thick;
         CoverageMask mask(masked ? area.width() : 0, masked ? area.height() : 0);
+        mask.paintRows(band.top(), band.bottom());
         QImage none;
         ThinLinePainter thinOutlines(picture ? *picture : none, lineColour.rgb(), band.top(), band.bottom());
         ThinLinePainter thinMasked(mask);

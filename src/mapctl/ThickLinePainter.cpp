@@ -122,8 +122,16 @@ void ThickLinePainter::makeDots()
     m_dots = std::move(dots);
 }
 
+bool ThickLinePainter::outsideRows(double y0, double y1) const
+{
+    const double reach = m_radius + 3.0;
+    return std::max(y0, y1) + reach < m_mask.firstRow() || std::min(y0, y1) - reach > m_mask.lastRow();
+}
+
 void ThickLinePainter::dot(QPointF p)
 {
+    if (outsideRows(p.y(), p.y()))
+        return;
     if (m_radius > kNarrowRadius) {
         rounded(p, p);
         return;
@@ -148,6 +156,8 @@ void ThickLinePainter::dot(QPointF p)
 // along the minor axis, overlaps the pixel.
 void ThickLinePainter::body(QPointF a, QPointF b)
 {
+    if (outsideRows(a.y(), b.y()))
+        return;
     const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
     if (steep) {
         a = QPointF(a.y(), a.x());
@@ -216,6 +226,8 @@ void ThickLinePainter::body(QPointF a, QPointF b)
 
 void ThickLinePainter::rounded(QPointF a, QPointF b)
 {
+    if (outsideRows(a.y(), b.y()))
+        return;
     const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
     // What lies further than `reach` outside the mask covers none of it: cut
     // the segment there in double, before any coordinate becomes an index.

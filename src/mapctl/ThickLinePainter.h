@@ -39,6 +39,9 @@ private:
     void dot(QPointF p);
     void rounded(QPointF a, QPointF b);
     void makeDots();
+    // Whether a segment from row y0 to row y1 cannot reach the mask's
+    // painted rows.
+    bool outsideRows(double y0, double y1) const;
 
     static constexpr int kDotSteps = 8; // dot positions within a pixel, each way
     CoverageMask &m_mask;

@@ -95,6 +95,12 @@ void ThinLinePainter::line(QPointF a, QPointF b)
         || (a.x() > m_width + 1.0 && b.x() > m_width + 1.0)
         || (a.y() > m_height + 1.0 && b.y() > m_height + 1.0))
         return;
+    // A line that touches none of the rows written is passed over whole (a
+    // line is never cut at those rows: that would move its pixels).
+    const double firstRow = m_mask ? m_mask->firstRow() : m_top;
+    const double lastRow = m_mask ? double(m_mask->lastRow()) : double(m_top) + m_rows - 1;
+    if ((a.y() < firstRow - 2.0 && b.y() < firstRow - 2.0) || (a.y() > lastRow + 2.0 && b.y() > lastRow + 2.0))
+        return;
     const bool inside = a.x() >= 0.0 && a.y() >= 0.0 && b.x() >= 0.0 && b.y() >= 0.0
         && a.x() < m_width && b.x() < m_width && a.y() < m_height && b.y() < m_height;
     if (!inside && !clipSegment(a, b, QRectF(QPointF(-2.0, -2.0), QPointF(m_width + 1.0, m_height + 1.0))))
