@@ -166,6 +166,19 @@ void PictureTiles::blendOnto(const QImage &picture, QImage &frame) const
     });
 }
 
+void PictureTiles::fill(QImage &frame, quint32 pixel)
+{
+    if (frame.depth() != 32)
+        return;
+    uchar *bits = frame.bits();
+    const qsizetype stride = frame.bytesPerLine();
+    const int width = frame.width();
+    DrawingBands::run(DrawingBands::bandsFor(frame.size()), frame.height(), [&](int, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            std::fill_n(reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride), width, pixel);
+    });
+}
+
 void PictureTiles::copy(const QImage &from, QImage &frame)
 {
     if (from.size() != frame.size() || from.depth() != frame.depth())

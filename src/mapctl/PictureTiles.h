@@ -35,6 +35,8 @@ public:
     void blendOnto(const QImage &picture, QImage &frame) const;
     // Copies `from` into `frame` (of the same size and depth).
     static void copy(const QImage &from, QImage &frame);
+    // Sets every pixel of `frame` (32 bits deep) to `pixel`.
+    static void fill(QImage &frame, quint32 pixel);
 
 private:
     QSize m_size;

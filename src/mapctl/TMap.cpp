@@ -522,6 +522,8 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
                 painter.drawImage(QPointF(0, 0), d->below);
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             }
+        } else if (QImage onto = pixelsUnder(painter, view.pixels); !onto.isNull()) {
+            mapctl::PictureTiles::fill(onto, 0xffffffffu);
         } else {
             painter.fillRect(frame, Qt::white);
         }
