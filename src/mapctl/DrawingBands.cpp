@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace mapctl {
@@ -17,6 +18,9 @@ namespace {
 // Below this many device pixels a picture is drawn on one thread.
 constexpr qint64 kSmallestBanded = 512 * 512;
 constexpr int kMostThreads = 64;
+// Bands per thread: a thread that finishes early takes over the bands of
+// one that is late.
+constexpr int kBandsPerThread = 2;
 
 std::atomic<int> chosen{0};
 
@@ -65,30 +69,57 @@ int DrawingBands::threads()
 
 int DrawingBands::bandsFor(const QSize &pixels)
 {
-    if (qint64(pixels.width()) * pixels.height() < kSmallestBanded)
+    const int n = threads();
+    if (n <= 1 || qint64(pixels.width()) * pixels.height() < kSmallestBanded)
         return 1;
-    return std::max(1, std::min(threads(), pixels.height() / 64));
+    return std::max(1, std::min(kBandsPerThread * n, pixels.height() / 64));
 }
+
+namespace {
+
+// One picture's bands: each thread takes the next band not taken yet until
+// none is left. A thread of the pool that starts only then finds nothing
+// to do; it holds this state, never the caller's.
+struct Bands
+{
+    const std::function<void(int band, int top, int bottom)> *draw = nullptr;
+    int count = 0;
+    int height = 0;
+    std::atomic<int> next{0};
+    QSemaphore done;
+
+    int rows(int band) const { return int(qint64(height) * band / count); }
+    void work()
+    {
+        for (int b = next++; b < count; b = next++) {
+            (*draw)(b, rows(b), rows(b + 1) - 1);
+            done.release();
+        }
+    }
+};
+
+} // namespace
 
 void DrawingBands::run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw)
 {
     bands = std::clamp(bands, 1, std::max(1, height));
-    auto rows = [&](int band) { return int(qint64(height) * band / bands); };
     if (bands == 1) {
         draw(0, 0, height - 1);
         return;
     }
-    QThreadPool &threads = pool();
-    QSemaphore done;
-    for (int b = 1; b < bands; ++b) {
-        const int top = rows(b), bottom = rows(b + 1) - 1;
-        threads.start([&draw, &done, b, top, bottom] {
-            draw(b, top, bottom);
-            done.release();
-        });
-    }
-    draw(0, 0, rows(1) - 1);
-    done.acquire(bands - 1);
+    auto state = std::make_shared<Bands>();
+    state->draw = &draw;
+    state->count = bands;
+    state->height = height;
+    // The calling thread draws too, and goes on taking bands while the
+    // others are busy or not yet running: on a busy machine it is not kept
+    // waiting for threads that do not get a core, only for the bands being
+    // drawn when none is left.
+    const int helpers = std::min(bands, threads()) - 1;
+    for (int i = 0; i < helpers; ++i)
+        pool().start([state] { state->work(); });
+    state->work();
+    state->done.acquire(bands);
 }
 
 } // namespace mapctl

@@ -252,7 +252,7 @@ void TestMapctlBands::smallViewsOnOneThread()
 {
     DrawingBands::setThreads(4);
     QCOMPARE(DrawingBands::bandsFor(QSize(400, 400)), 1);
-    QCOMPARE(DrawingBands::bandsFor(QSize(1200, 1000)), 4);
+    QCOMPARE(DrawingBands::bandsFor(QSize(1200, 1000)), 8);
     DrawingBands::setThreads(1);
     QCOMPARE(DrawingBands::bandsFor(QSize(2880, 2880)), 1);
 }
