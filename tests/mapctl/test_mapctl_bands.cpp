@@ -9,6 +9,7 @@
 #include "TMap.h"
 
 #include <QPainter>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,9 @@ private slots:
     void keptFramesSameAsComposedOneByOne_data();
     void keptFramesSameAsComposedOneByOne();
     void keptPictureLaidOverAsPainterDoes();
+    void wheelPreviewSameAsOneThread_data();
+    void wheelPreviewSameAsOneThread();
+    void panFrameSameAsOneThread();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -415,6 +419,85 @@ void TestMapctlBands::keptPictureLaidOverAsPainterDoes()
         const QString diff = difference(laid, expected);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
+}
+
+void TestMapctlBands::wheelPreviewSameAsOneThread_data()
+{
+    QTest::addColumn<bool>("comparing");
+    QTest::addColumn<int>("notches");
+    QTest::newRow("zoomed in") << false << 1;
+    QTest::newRow("zoomed out") << false << -2;
+    QTest::newRow("comparison, divider between pixels") << true << 1;
+}
+
+// While the wheel turns, the widget shows the kept picture scaled; drawn in
+// bands, it shows the same pixels.
+void TestMapctlBands::wheelPreviewSameAsOneThread()
+{
+    QFETCH(bool, comparing);
+    QFETCH(int, notches);
+    // The map inside a window, not at its corner.
+    QWidget window;
+    window.resize(1230, 1020);
+    auto owned = makeMap(QSize(1200, 1000));
+    TMap *map = owned.get();
+    map->setParent(&window);
+    map->move(17, 9);
+    map->setWheelZoom(true);
+    if (comparing) {
+        map->compareWith(path("luftbild.tif"), QStringLiteral("Luftbild"));
+        map->setDivider(0.3719);
+    }
+    map->redraw();
+    const QPointF at(431, 587);
+    QWheelEvent wheel(at, map->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(map, &wheel);
+    QImage shown[2];
+    for (int threads : {1, 2}) {
+        DrawingBands::setThreads(threads);
+        shown[threads - 1] = QImage(window.size(), QImage::Format_ARGB32_Premultiplied);
+        shown[threads - 1].fill(Qt::black);
+        window.render(&shown[threads - 1]);
+    }
+    // Nothing outside the map's place in the window.
+    QCOMPARE(shown[1].pixel(10, 500), shown[0].pixel(10, 500));
+    QVERIFY(shown[1].pixel(10, 500) != qRgb(255, 255, 255));
+    map->finishZoom();
+    QVERIFY(drawnPixels(shown[0]) > 100000);
+    const QString diff = difference(shown[1], shown[0]);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// While the map is dragged, the widget shows the kept picture moved.
+void TestMapctlBands::panFrameSameAsOneThread()
+{
+    auto map = makeMap(QSize(1200, 1000));
+    map->redraw();
+    QImage shown[2];
+    auto mouse = [&](QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, pos, map->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(map.get(), &e);
+    };
+    connect(map.get(), &TMap::MouseDown, this, [&](int, int, int, int) {
+        QTimer::singleShot(0, map.get(), [&] {
+            mouse(QEvent::MouseMove, QPointF(463, 371), Qt::NoButton, Qt::LeftButton);
+            for (int threads : {1, 2}) {
+                DrawingBands::setThreads(threads);
+                shown[threads - 1] = QImage(map->size(), QImage::Format_ARGB32_Premultiplied);
+                shown[threads - 1].fill(Qt::black);
+                map->render(&shown[threads - 1]);
+            }
+            mouse(QEvent::MouseButtonRelease, QPointF(463, 371), Qt::LeftButton, Qt::NoButton);
+        });
+        map->dragPan();
+    });
+    mouse(QEvent::MouseButtonPress, QPointF(600, 500), Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(drawnPixels(shown[0]) > 100000);
+    // White where the moved picture does not reach.
+    QCOMPARE(shown[0].pixel(1190, 990), qRgb(255, 255, 255));
+    const QString diff = difference(shown[1], shown[0]);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 QTEST_MAIN(TestMapctlBands)
