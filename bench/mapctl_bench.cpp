@@ -24,6 +24,15 @@
 //     QT_SCALE_FACTOR=2 build/bench/mapctl_bench --benchmark_filter=FullRedraw/size:416/part:1
 //     against the same with QT_SCALE_FACTOR=1
 //   build/bench/mapctl_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   a maximised map on a 4K screen (2880 x 2880 device pixels), beside the
+//   plain one-thread redraw and a copy of the frame's 33 MB, the floor:
+//     BM_FigureFullRedraw size:2880/part:1 <= 0.6 x BM_FigureFullRedrawOneThread/2880
+//     BM_FigureRedrawAfterToggle/2880 <= 0.2 x BM_FigureFullRedraw size:2880/part:1
+//       and <= 2 x BM_FrameCopyFloor/2880
+//     BM_PanFrame/2880, BM_WheelFirstFrame/2880 <= 0.15 x BM_FigureFullRedraw size:2880/part:1
+//     build/bench/mapctl_bench --benchmark_filter='/2880|size:2880/part:1$' \
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+//   GELVO_DRAW_THREADS=1 draws every figure on one thread.
 //
 // The data is generated at start into a temporary folder: a figure-sized
 // classified raster (750 x 600) under seven overlays like those of a figure
@@ -31,11 +40,13 @@
 // an 8000 x 8000 classified raster).
 
 #include "ClassColours.h"
+#include "DrawingBands.h"
 #include "DataCache.h"
 #include "ImageCells.h"
 #include "ImageLayer.h"
 #include "KeptFrame.h"
 #include "LayerRenderer.h"
+#include "LayerState.h"
 #include "MapFixtures.h"
 #include "MapTrace.h"
 #include "ShapeLayer.h"
@@ -51,6 +62,7 @@
 #include <malloc.h>
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -327,6 +339,32 @@ BENCHMARK(BM_FigureFullRedraw)
     ->Args({2880, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The same on one thread: the map as drawn before it used every core.
+void BM_FigureFullRedrawOneThread(benchmark::State &state)
+{
+    const int threads = mapctl::DrawingBands::threads();
+    mapctl::DrawingBands::setThreads(1);
+    auto map = figureMap(int(state.range(0)));
+    fullRedraws(state, *map, figureExtent(1));
+    mapctl::DrawingBands::setThreads(threads);
+}
+BENCHMARK(BM_FigureFullRedrawOneThread)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// The floor of composing a frame: one copy of its pixels.
+void BM_FrameCopyFloor(benchmark::State &state)
+{
+    const std::size_t bytes = std::size_t(state.range(0)) * std::size_t(state.range(0)) * 4;
+    std::vector<char> from(bytes, 1), to(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        from[std::size_t(state.iterations()) % bytes] ^= 1;
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_FrameCopyFloor)->Arg(2880)->Unit(benchmark::kMillisecond);
+
 // A comparison's divider moved (as a drag does, a few pixels each time) and
 // the widget painted: the two kept frames composed, no layer drawn.
 void BM_DividerMove(benchmark::State &state)
@@ -379,7 +417,7 @@ void BM_PanFrame(benchmark::State &state)
         mapctl::KeptFrame::paintMoved(p, kept, QPointF(37 + (++i % 3), -21), QSizeF(size, size));
     }
 }
-BENCHMARK(BM_PanFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PanFrame)->Arg(416)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // The first frame of a wheel zoom: the wheel event on the widget and the
 // paint that follows, which shows the kept picture scaled.
@@ -400,12 +438,18 @@ void BM_WheelFirstFrame(benchmark::State &state)
     }
     map->finishZoom();
 }
-BENCHMARK(BM_WheelFirstFrame)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WheelFirstFrame)->Arg(416)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 void BM_FigureRedrawAfterToggle(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)));
     MapLayer *roads = map->Layers()->item("str");
+    // The first switch in a view keeps the layers' pictures (see
+    // BM_FigureFirstToggleInAView), the second the pictures below and above.
+    roads->setVisible(false);
+    map->redraw();
+    roads->setVisible(true);
+    map->redraw();
     bool on = true;
     for (auto _ : state) {
         on = !on;
@@ -413,7 +457,7 @@ void BM_FigureRedrawAfterToggle(benchmark::State &state)
         map->redraw();
     }
 }
-BENCHMARK(BM_FigureRedrawAfterToggle)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigureRedrawAfterToggle)->Arg(416)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // The first overlay switched after the view changed: the frame of the new
 // view was drawn straight into the back buffer, so this one keeps a picture
@@ -681,33 +725,42 @@ std::size_t heapBytes()
     return m.uordblks + m.hblkhd;
 }
 
-// Pictures a map keeps: the back buffer and one picture per visible layer.
+// Pictures a map holds, by their own byte counts: the back buffer and the
+// kept pictures of its layers (a first frame of a view keeps none).
 std::size_t pictureBytes(const TMap &map)
 {
-    const std::size_t frame = std::size_t(map.width()) * std::size_t(map.height()) * 4;
-    return frame * std::size_t(1 + map.Layers()->Count());
+    std::size_t bytes = std::size_t(map.picture().sizeInBytes());
+    for (int i = 0; i < map.Layers()->Count(); ++i) {
+        const mapctl::LayerState &s = map.Layers()->at(i)->state();
+        bytes += std::size_t(s.picture.sizeInBytes()) + std::size_t(s.recoloured.sizeInBytes());
+    }
+    return bytes;
 }
 
-// Twenty maps on the same files against one: printed, not timed.
+// Twenty maps on the same files against one: printed, not timed. Each
+// map's share is what the heap grew by while it was made, less its pictures.
 void reportMemory()
 {
     data();
     malloc_trim(0);
-    const std::size_t base = heapBytes();
     std::vector<std::unique_ptr<TMap>> maps;
-    maps.push_back(figureMap(416));
-    maps.push_back(stressMap(416));
-    const std::size_t one = heapBytes() - base;
-    const std::size_t onePictures = pictureBytes(*maps[0]) + pictureBytes(*maps[1]);
-    for (int i = 1; i < 20; ++i) {
+    std::size_t one = 0, onePictures = 0, twenty = 0, pictures = 0;
+    for (int i = 0; i < 20; ++i) {
+        const std::size_t before = heapBytes();
         maps.push_back(figureMap(416));
         maps.push_back(stressMap(416));
+        const std::size_t after = heapBytes();
+        const std::size_t grown = after > before ? after - before : 0;
+        const std::size_t held = pictureBytes(*maps[maps.size() - 2]) + pictureBytes(*maps.back());
+        if (i == 0) {
+            one = grown;
+            onePictures = held;
+        }
+        twenty += grown;
+        pictures += held;
     }
-    const std::size_t twenty = heapBytes() - base;
-    std::size_t pictures = 0;
-    for (const auto &m : maps)
-        pictures += pictureBytes(*m);
-    const double ratio = double(twenty - pictures) / double(one - onePictures);
+    const double ratio = double(twenty - std::min(twenty, pictures))
+        / double(std::max<std::size_t>(1, one - std::min(one, onePictures)));
     std::printf("Memory: one map (figure set + stress set) %.1f MB, of which pictures %.1f MB\n",
                 one / 1048576.0, onePictures / 1048576.0);
     std::printf("Memory: twenty maps on the same files %.1f MB, of which pictures %.1f MB\n",

@@ -5,6 +5,7 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace mapctl {
@@ -59,6 +60,16 @@ public:
     // The rectangle that holds every covered pixel (empty when none is).
     QRect covered() const;
 
+    // The rows that will be painted (all by default): painters may pass
+    // over lines that cannot reach them.
+    void paintRows(int top, int bottom)
+    {
+        m_firstRow = top;
+        m_lastRow = bottom;
+    }
+    int firstRow() const { return m_firstRow; }
+    int lastRow() const { return m_lastRow; }
+
 private:
     void touch(int x0, int y0, int x1, int y1)
     {
@@ -72,6 +83,7 @@ private:
     int m_height;
     // Covered pixels lie within [m_x0, m_x1] x [m_y0, m_y1].
     int m_x0, m_y0, m_x1, m_y1;
+    int m_firstRow = 0, m_lastRow = std::numeric_limits<int>::max();
     std::vector<uchar> m_alpha;
     // The colour last painted in, premultiplied at each coverage.
     mutable QRgb m_tableColour = 0;

@@ -1,7 +1,13 @@
 #include "KeptFrame.h"
 
+#include "DrawingBands.h"
+
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+
+#include <cmath>
+#include <functional>
 
 namespace mapctl {
 
@@ -27,36 +33,87 @@ void fillAround(QPainter &p, const QRectF &covered, QSizeF size)
                    Qt::white);
 }
 
+// Paints through `paint` on all cores when `p` paints a large picture in
+// memory at a whole scale: each band of the picture's rows through a
+// painter of its own over the same memory, with `p`'s transform and clip
+// and the band's rows as a further clip. False (nothing painted) otherwise.
+bool paintInBands(QPainter &p, const std::function<void(QPainter &)> &paint)
+{
+    // A widget's painter paints into the window's picture (or the one the
+    // widget is rendered into): the engine's device.
+    QPaintEngine *engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto *image = static_cast<QImage *>(engine->paintDevice());
+    if (image->depth() != 32 || DrawingBands::bandsFor(image->size()) <= 1)
+        return false;
+    const QTransform t = p.deviceTransform();
+    const qreal scale = t.m11();
+    if (t.type() > QTransform::TxScale || t.m22() != scale || scale < 1.0 || scale != std::floor(scale)
+        || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()) || p.opacity() != 1.0)
+        return false;
+    QRegion clip = p.hasClipping() ? t.map(p.clipRegion()) : QRegion(image->rect());
+    // The part of the window the widget paints now.
+    if (!engine->systemClip().isEmpty())
+        clip &= engine->systemClip();
+    // The painter draws into this very memory: no copy is made.
+    uchar *bits = const_cast<uchar *>(image->constBits());
+    const QSize size = image->size();
+    const qsizetype stride = image->bytesPerLine();
+    const QImage::Format format = image->format();
+    const QPainter::RenderHints hints = p.renderHints();
+    DrawingBands::run(DrawingBands::bandsFor(size), size.height(), [&](int, int top, int bottom) {
+        QImage rows(bits, size.width(), size.height(), stride, format);
+        QPainter q(&rows);
+        q.setClipRegion(clip & QRect(0, top, size.width(), bottom - top + 1));
+        q.setTransform(t);
+        q.setRenderHints(hints);
+        paint(q);
+    });
+    return true;
+}
+
 } // namespace
 
 void KeptFrame::paintMoved(QPainter &p, const QImage &picture, QPointF offset, QSizeF size)
 {
+    auto paint = [&](QPainter &q) {
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        const QSizeF shown = picture.deviceIndependentSize();
+        q.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
+        q.drawImage(offset, picture);
+        fillAround(q, QRectF(offset, shown), size);
+    };
+    if (paintInBands(p, paint))
+        return;
     p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QSizeF shown = picture.deviceIndependentSize();
-    p.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
-    p.drawImage(offset, picture);
-    fillAround(p, QRectF(offset, shown), size);
+    paint(p);
     p.restore();
 }
 
 void KeptFrame::paintScaled(QPainter &p, const QImage &picture, const QRectF &where, QSizeF size)
 {
+    auto paint = [&](QPainter &q) {
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const QRectF area(QPointF(0, 0), size);
+        q.setClipRect(area, Qt::IntersectClip);
+        // Only the part of the picture that lands in the area.
+        const QRectF visible = where & area;
+        if (!visible.isEmpty() && !picture.isNull()) {
+            const double sx = picture.width() / where.width();
+            const double sy = picture.height() / where.height();
+            const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
+                                visible.width() * sx, visible.height() * sy);
+            q.drawImage(visible, picture, source);
+        }
+        fillAround(q, where, size);
+    };
+    if (paintInBands(p, paint))
+        return;
     p.save();
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF area(QPointF(0, 0), size);
-    p.setClipRect(area, Qt::IntersectClip);
-    // Only the part of the picture that lands in the area.
-    const QRectF visible = where & area;
-    if (!visible.isEmpty() && !picture.isNull()) {
-        const double sx = picture.width() / where.width();
-        const double sy = picture.height() / where.height();
-        const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
-                            visible.width() * sx, visible.height() * sy);
-        p.drawImage(visible, picture, source);
-    }
-    fillAround(p, where, size);
+    paint(p);
     p.restore();
 }
 

@@ -1,6 +1,7 @@
 #include "LayerRenderer.h"
 
 #include "CoverageMask.h"
+#include "DrawingBands.h"
 #include "LabelPlacer.h"
 #include "LayerState.h"
 #include "MapView.h"
@@ -15,13 +16,34 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace mapctl {
 
 namespace {
+
+// The part of a layer one call draws: the features within the rows top to
+// bottom (the whole picture, or one band of it drawn on a thread of its
+// own), and the labels or not. Labels are placed over the whole picture at
+// once, after every band of the features is drawn.
+struct Rows
+{
+    int top = 0;
+    int bottom = std::numeric_limits<int>::max();
+    bool features = true;
+    bool labels = true;
+
+    bool whole(int height) const { return top <= 0 && bottom >= height - 1; }
+    QRect of(const QRect &area) const
+    {
+        return area & QRect(QPoint(area.left(), std::max(top, area.top())),
+                            QPoint(area.right(), std::min(bottom, area.bottom())));
+    }
+};
 
 QColor colourOf(int windowsColour)
 {
@@ -68,7 +90,7 @@ std::size_t levelFor(const RasterData &data, const double gt[6], double scale)
 // the device pixels drawn on.
 template <typename ColumnAt, typename RowAt, typename RowColours>
 QRect sampleUnderCentres(QImage &picture, int levelWidth, int levelHeight, ColumnAt columnAt, RowAt rowAt,
-                         RowColours rowColours, bool over)
+                         RowColours rowColours, bool over, const Rows &rows)
 {
     const int W = picture.width(), H = picture.height();
     std::vector<int> columns(std::size_t(W), -1);
@@ -84,7 +106,7 @@ QRect sampleUnderCentres(QImage &picture, int levelWidth, int levelHeight, Colum
     if (x1 < x0)
         return QRect();
     int y0 = H, y1 = -1;
-    for (int py = 0; py < H; ++py) {
+    for (int py = std::max(0, rows.top), last = std::min(H - 1, rows.bottom); py <= last; ++py) {
         const double r = std::floor(rowAt(py));
         if (!(r >= 0.0 && r < levelHeight))
             continue;
@@ -115,7 +137,7 @@ QRect sampleUnderCentres(QImage &picture, int levelWidth, int levelHeight, Colum
 
 // Into a picture, each pixel takes the class colour under its centre.
 QRect renderClassified(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over,
-                       const QRgb *palette)
+                       const QRgb *palette, const Rows &rows)
 {
     const RasterData::Level &level = data.levels[levelFor(data, gt, view.scale)];
     const double toLevelX = double(level.width) / data.fileWidth;
@@ -128,7 +150,7 @@ QRect renderClassified(const RasterData &data, const double gt[6], const MapView
             const uchar *src = level.indices.data() + std::size_t(r) * std::size_t(level.width);
             return [src, palette](int c) { return palette[src[c]]; };
         },
-        over);
+        over, rows);
 }
 
 // Beyond this many device pixels to a level pixel the picture is sampled
@@ -206,7 +228,7 @@ QImage recolouredPart(const QImage &level, const QRectF &source, const ClassColo
 }
 
 QRect renderColour(const RasterData &data, const double gt[6], const MapView &view, QImage &picture, bool over,
-                   const ClassColours *colours)
+                   const ClassColours *colours, const Rows &rows)
 {
     const std::optional<LevelInView> l = levelInView(data, gt, view);
     if (!l)
@@ -224,7 +246,7 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
                 const auto *src = reinterpret_cast<const QRgb *>(level.rgba.constScanLine(r));
                 return [src, colours](int c) { return colours ? colours->apply(src[c]) : src[c]; };
             },
-            over);
+            over, rows);
     }
 
     const QRectF source(l->c0, l->r0, l->c1 - l->c0, l->r1 - l->r0);
@@ -235,6 +257,8 @@ QRect renderColour(const RasterData &data, const double gt[6], const MapView &vi
         return QRect();
     const QImage shown = recolouredPart(level.rgba, source, colours);
     QPainter p(&picture);
+    if (!rows.whole(picture.height()))
+        p.setClipRect(rows.of(picture.rect()));
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setTransform(l->toDevice);
     p.drawImage(source.topLeft(), shown, source.translated(-shown.offset()));
@@ -533,7 +557,7 @@ QFont deviceFont(const MapView &view)
 // logical pixels times the view's device pixel ratio. Returns the device
 // pixels drawn on.
 QRect renderVector(const LayerState &layer, const VectorData &data, const MapView &view, QImage *picture,
-                   QPainter *painter)
+                   QPainter *painter, const Rows &rows = Rows())
 {
     const MapSymbol &symbol = layer.symbol;
     const qreal ratio = view.devicePixelRatio;
@@ -544,6 +568,10 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     const double vl = view.extent.left - margin, vr = view.extent.right() + margin;
     const double vt = view.extent.top + margin, vb = view.extent.bottom() - margin;
     const QRect area(QPoint(0, 0), view.pixels);
+    // The pixels this call may write; features that cannot reach them are
+    // passed over.
+    const QRect band = rows.of(area);
+    const bool whole = band == area;
     // Parts reaching far beyond the picture are cut in map units, before
     // they become pixels: a vertex near the limits of double can lie beyond
     // them once scaled to pixels.
@@ -554,7 +582,8 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     const Clipper clipper(guard);
     std::vector<QPointF> mapPart;
 
-    const int labelColumn = layer.labelField.isEmpty() ? -1 : data.fieldIndex(layer.labelField);
+    const int labelColumn
+        = layer.labelField.isEmpty() || !rows.labels ? -1 : data.fieldIndex(layer.labelField);
     std::vector<std::size_t> labelled;
 
     QRectF bounds;
@@ -573,7 +602,7 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         const double side = markerSide(symbol, ratio);
         const double inv = 1.0 / view.scale;
         const double left = view.extent.left, top = view.extent.top;
-        if (picture) {
+        if (picture && rows.features) {
             const QImage marker = markerOf(symbol, ratio);
             const int W = picture->width(), H = picture->height();
             std::vector<quint64> stamped((std::size_t(W) * std::size_t(H) + 63) / 64, 0);
@@ -586,13 +615,15 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                     continue;
                 const int px = ifloor((pt.x() - left) * inv);
                 const int py = ifloor((top - pt.y()) * inv);
+                if (py + half < band.top() || py - half > band.bottom())
+                    continue;
                 if (px >= 0 && py >= 0 && px < W && py < H) {
                     const std::size_t bit = std::size_t(py) * std::size_t(W) + std::size_t(px);
                     if (stamped[bit / 64] & (quint64(1) << (bit % 64)))
                         continue;
                     stamped[bit / 64] |= quint64(1) << (bit % 64);
                 }
-                blendSprite(*picture, marker, px - half, py - half);
+                blendSprite(*picture, marker, px - half, py - half, band.top(), band.bottom());
                 markX0 = std::min(markX0, px - half);
                 markY0 = std::min(markY0, py - half);
                 markX1 = std::max(markX1, px + half);
@@ -600,7 +631,7 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
             }
             if (markX1 >= markX0)
                 bounds = QRectF(QPointF(markX0, markY0), QPointF(markX1 + 1, markY1 + 1));
-        } else {
+        } else if (!picture) {
             painter->setRenderHint(QPainter::Antialiasing);
             for (const QPointF &pt : data.markers) {
                 if (pt.x() < vl || pt.x() > vr || pt.y() < vb || pt.y() > vt)
@@ -624,6 +655,8 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         if (picture)
             own.emplace(picture);
         QPainter &p = picture ? *own : *painter;
+        if (picture && !whole)
+            p.setClipRect(band);
         p.setRenderHint(QPainter::Antialiasing);
         // Into a picture, solid lines go straight into it (outlines one
         // pixel wide too); patterned lines and wider outlines through the
@@ -637,8 +670,9 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
         // wider ones go through the mask polygon by polygon.
         const bool masked = (thin && !polygons) || thick;
         CoverageMask mask(masked ? area.width() : 0, masked ? area.height() : 0);
+        mask.paintRows(band.top(), band.bottom());
         QImage none;
-        ThinLinePainter thinOutlines(picture ? *picture : none, lineColour.rgb());
+        ThinLinePainter thinOutlines(picture ? *picture : none, lineColour.rgb(), band.top(), band.bottom());
         ThinLinePainter thinMasked(mask);
         ThinLinePainter &thinLines = polygons ? thinOutlines : thinMasked;
         ThickLinePainter thickLines(mask, width);
@@ -677,7 +711,19 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                 continue;
             const bool clip = !clipper.inside(QRectF(QPointF(f.minX, f.minY), QPointF(f.maxX, f.maxY)));
             const QRectF box = nearBoxOf(f); // device pixels, near the picture
-            bounds |= box.adjusted(-marginPx, -marginPx, marginPx, marginPx);
+            const QRectF around = box.adjusted(-marginPx, -marginPx, marginPx, marginPx);
+            // Whether the feature is drawn by this call; else only its label
+            // is chosen.
+            const bool draw = rows.features
+                && (whole || (around.bottom() >= band.top() && around.top() <= band.bottom() + 1));
+            if (!draw && labelColumn < 0)
+                continue;
+            if (draw)
+                bounds |= around;
+            if (!polygons && !draw) {
+                labelled.push_back(i);
+                continue;
+            }
             if (!polygons) {
                 for (quint32 part = f.firstPart; part < f.firstPart + f.partCount; ++part) {
                     const quint32 a = data.partStarts[part], b = data.partStarts[part + 1];
@@ -716,6 +762,10 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                 }
                 if (rings.empty())
                     continue;
+                if (!draw) {
+                    labelled.push_back(i);
+                    continue;
+                }
                 if (brush.style() != Qt::NoBrush) {
                     // Under an outline drawn smooth, the fill need not be.
                     p.setRenderHint(QPainter::Antialiasing, !(thin || thick));
@@ -736,14 +786,15 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
                 if (thick) {
                     const double reach = width / 2.0 + 1.0;
                     const QRect outline = box.adjusted(-reach, -reach, reach, reach).toAlignedRect() & area;
-                    mask.paintAndClear(*picture, lineColour.rgb(), outline);
+                    mask.paint(*picture, lineColour.rgb(), outline & band);
+                    mask.clear(outline);
                 }
             }
             if (labelColumn >= 0)
                 labelled.push_back(i);
         }
         if (picture && !polygons)
-            mask.paint(*picture, colour.rgb(), bounds.toAlignedRect() & area);
+            mask.paint(*picture, colour.rgb(), bounds.toAlignedRect() & band);
     }
 
     QRect drawn = bounds.toAlignedRect() & area;
@@ -790,31 +841,80 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     return drawn;
 }
 
-quint64 renders = 0;
+std::atomic<quint64> renders{0};
 
 // Draws `layer` into `picture` (of the view's size): over what it shows
 // (`over`, with the image's class rules applied), or plain into a
-// transparent one (the kept picture, recoloured by the map).
+// transparent one (the kept picture, recoloured by the map); of it the part
+// `rows` says.
 QRect drawInto(const LayerState &layer, const MapView &view, const MapRectangle &placement, QImage &picture,
-               bool over)
+               bool over, const Rows &rows)
 {
-    ++renders;
     if (view.scale <= 0.0 || !std::isfinite(view.scale))
         return QRect();
     if (layer.raster && !layer.raster->levels.empty()) {
+        if (!rows.features)
+            return QRect();
         double gt[6];
         gridOf(*layer.raster, placement, gt);
         const ClassColours *colours = over && !layer.classColours.isPlain() ? &layer.classColours : nullptr;
         if (!layer.raster->classified)
-            return renderColour(*layer.raster, gt, view, picture, over, colours);
+            return renderColour(*layer.raster, gt, view, picture, over, colours, rows);
         if (!colours)
-            return renderClassified(*layer.raster, gt, view, picture, over, layer.raster->palette.constData());
+            return renderClassified(*layer.raster, gt, view, picture, over, layer.raster->palette.constData(),
+                                    rows);
         const QVector<QRgb> palette = colours->applied(layer.raster->palette);
-        return renderClassified(*layer.raster, gt, view, picture, over, palette.constData());
+        return renderClassified(*layer.raster, gt, view, picture, over, palette.constData(), rows);
     }
     if (layer.vector)
-        return renderVector(layer, *layer.vector, view, &picture, nullptr);
+        return renderVector(layer, *layer.vector, view, &picture, nullptr, rows);
     return QRect();
+}
+
+// Makes the part `dirty` of the picture's rows top to bottom transparent.
+void clearRows(QImage &picture, const QRect &dirty, int top, int bottom)
+{
+    const QRect r = dirty & picture.rect() & QRect(QPoint(0, top), QPoint(picture.width() - 1, bottom));
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + r.left(), r.width(), 0u);
+}
+
+// drawInto on all cores: the picture's bands of rows at the same time, each
+// through a picture of its own over the same memory (no two write the same
+// pixel), `dirty` cleared first; then the labels, placed over the whole
+// picture, on this thread. Pixel for pixel the picture drawInto draws alone.
+QRect drawInBands(const LayerState &layer, const MapView &view, const MapRectangle &placement, QImage &picture,
+                  bool over, const QRect &dirty)
+{
+    ++renders;
+    const int bands = DrawingBands::bandsFor(picture.size());
+    if (bands <= 1) {
+        clearRows(picture, dirty, 0, picture.height() - 1);
+        return drawInto(layer, view, placement, picture, over, Rows());
+    }
+    uchar *bits = picture.bits(); // the one copy, if any, made here
+    const QSize size = picture.size();
+    const qsizetype stride = picture.bytesPerLine();
+    const QImage::Format format = picture.format();
+    std::vector<QRect> drawn(static_cast<std::size_t>(bands));
+    DrawingBands::run(bands, size.height(), [&](int band, int top, int bottom) {
+        QImage rowsOf(bits, size.width(), size.height(), stride, format);
+        clearRows(rowsOf, dirty, top, bottom);
+        Rows rows;
+        rows.top = top;
+        rows.bottom = bottom;
+        rows.labels = false;
+        drawn[std::size_t(band)] = drawInto(layer, view, placement, rowsOf, over, rows);
+    });
+    QRect all;
+    for (const QRect &r : drawn)
+        all |= r;
+    if (layer.vector && !layer.labelField.isEmpty()) {
+        Rows labels;
+        labels.features = false;
+        all |= drawInto(layer, view, placement, picture, over, labels);
+    }
+    return all;
 }
 
 } // namespace
@@ -854,22 +954,19 @@ void LayerRenderer::paintSymbol(const LayerState &layer, QPainter &painter, cons
 
 quint64 LayerRenderer::renderCount()
 {
-    return renders;
+    return renders.load();
 }
 
 QRect LayerRenderer::render(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                             QImage &picture, const QRect &previous)
 {
+    QRect dirty = previous;
     if (picture.size() != view.pixels || picture.format() != QImage::Format_ARGB32_Premultiplied) {
         picture = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-    } else {
-        const QRect dirty = previous & picture.rect();
-        for (int y = dirty.top(); y <= dirty.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb *>(picture.scanLine(y)) + dirty.left(), dirty.width(), 0u);
+        dirty = picture.rect();
     }
     picture.setDevicePixelRatio(1.0);
-    return drawInto(layer, view, placement, picture, false);
+    return drawInBands(layer, view, placement, picture, false, dirty);
 }
 
 QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, const MapRectangle &placement,
@@ -880,7 +977,7 @@ QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, co
         ++renders;
         return QRect();
     }
-    return drawInto(layer, view, placement, picture, true);
+    return drawInBands(layer, view, placement, picture, true, QRect());
 }
 
 void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,

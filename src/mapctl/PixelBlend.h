@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <limits>
 
 namespace mapctl {
 
@@ -29,12 +30,13 @@ inline quint32 byteMul(quint32 x, quint32 a)
 }
 
 // Draws `sprite` over `picture` with its top left corner at (x, y); both
-// premultiplied ARGB.
-inline void blendSprite(QImage &picture, const QImage &sprite, int x, int y)
+// premultiplied ARGB. Only the picture's rows `top` to `bottom` are written.
+inline void blendSprite(QImage &picture, const QImage &sprite, int x, int y, int top = 0,
+                        int bottom = std::numeric_limits<int>::max())
 {
-    const int sx0 = std::max(0, -x), sy0 = std::max(0, -y);
+    const int sx0 = std::max(0, -x), sy0 = std::max(std::max(0, top) - y, 0);
     const int sx1 = std::min(sprite.width(), picture.width() - x);
-    const int sy1 = std::min(sprite.height(), picture.height() - y);
+    const int sy1 = std::min(sprite.height(), std::min(picture.height() - 1, bottom) + 1 - y);
     for (int sy = sy0; sy < sy1; ++sy) {
         const auto *src = reinterpret_cast<const quint32 *>(sprite.constScanLine(sy));
         auto *dst = reinterpret_cast<quint32 *>(picture.scanLine(y + sy)) + x;

@@ -8,6 +8,7 @@
 #include "MapLayer.h"
 #include "MapOverlay.h"
 #include "MapView.h"
+#include "PictureTiles.h"
 #include "RasterData.h"
 #include "SwipeDivider.h"
 
@@ -86,6 +87,12 @@ struct TMapPrivate
     QImage below;
     QImage above;
     QRect aboveBounds;
+    // The tiles of `above`, and of the changing layer's picture, that hold
+    // anything: only those are laid over the frame.
+    mapctl::PictureTiles aboveTiles;
+    mapctl::PictureTiles changingTiles;
+    const MapLayer *changingLayer = nullptr;
+    quint64 changingSerial = 0;
 
     // Navigation.
     MapRectangle maximum; // zooming out about a point stops here
@@ -523,9 +530,16 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
     if (kept) {
         if (split >= 0 && split < count && int(d->splitMarks.size()) == count && d->below.size() == view.pixels) {
             stage = Stage::Below;
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(QPointF(0, 0), d->below);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            QImage onto = pixelsUnder(painter, view.pixels);
+            if (!onto.isNull()) {
+                mapctl::PictureTiles::copy(d->below, onto);
+            } else {
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(QPointF(0, 0), d->below);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            }
+        } else if (QImage onto = pixelsUnder(painter, view.pixels); !onto.isNull()) {
+            mapctl::PictureTiles::fill(onto, 0xffffffffu);
         } else {
             painter.fillRect(frame, Qt::white);
         }
@@ -610,7 +624,20 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
                 stage = Stage::Normal;
             } else if (stage == Stage::Below && k == split) {
                 if (mark.layer == d->splitMarks[std::size_t(k)].layer) {
-                    blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
+                    QImage onto;
+                    if (mark.visible && !(onto = pixelsUnder(painter, view.pixels)).isNull()) {
+                        // The changing layer, in the tiles it draws on.
+                        const mapctl::LayerState &s = layer->state();
+                        if (d->changingLayer != mark.layer || d->changingSerial != mark.serial
+                            || d->changingTiles.pictureSize() != view.pixels) {
+                            d->changingTiles.scan(s.shownPicture(), s.pictureBounds);
+                            d->changingLayer = mark.layer;
+                            d->changingSerial = mark.serial;
+                        }
+                        d->changingTiles.blendOnto(s.shownPicture(), onto);
+                    } else {
+                        blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
+                    }
                     stage = Stage::Above;
                 } else {
                     painter.fillRect(frame, Qt::white);
@@ -624,7 +651,11 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
                 blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
             }
             if (stage == Stage::Above && i == 0) {
-                if (!d->aboveBounds.isEmpty())
+                QImage onto;
+                if (d->aboveTiles.pictureSize() == view.pixels
+                    && !(onto = pixelsUnder(painter, view.pixels)).isNull())
+                    d->aboveTiles.blendOnto(d->above, onto);
+                else if (!d->aboveBounds.isEmpty())
                     painter.drawImage(QRectF(d->aboveBounds), d->above, QRectF(d->aboveBounds));
                 stage = Stage::Normal;
             }
@@ -665,6 +696,7 @@ void TMap::keepAroundChange(const QSize &pixels)
             d->splitMarks.clear();
             d->below = QImage();
             d->above = QImage();
+            d->aboveTiles.clear();
         }
         if (changed == d->split && changed >= 0)
             d->splitMarks = marks;
@@ -687,6 +719,7 @@ void TMap::keepAroundChange(const QSize &pixels)
         QPainter p(&d->above);
         d->aboveBounds = blendLayers(p, marks, std::size_t(changed) + 1, n);
     }
+    d->aboveTiles.scan(d->above, d->aboveBounds);
 }
 
 void TMap::redraw()

@@ -5,18 +5,25 @@
 #include "SegmentClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 
 namespace mapctl {
 
 namespace {
-quint64 visited = 0;
+// Summed when a painter goes: painters draw on several threads at once.
+std::atomic<quint64> visited{0};
 }
 
 quint64 ThickLinePainter::pixelsVisited()
 {
-    return visited;
+    return visited.load(std::memory_order_relaxed);
+}
+
+ThickLinePainter::~ThickLinePainter()
+{
+    visited.fetch_add(m_visited, std::memory_order_relaxed);
 }
 
 ThickLinePainter::ThickLinePainter(CoverageMask &mask, double width)
@@ -115,8 +122,16 @@ void ThickLinePainter::makeDots()
     m_dots = std::move(dots);
 }
 
+bool ThickLinePainter::outsideRows(double y0, double y1) const
+{
+    const double reach = m_radius + 3.0;
+    return std::max(y0, y1) + reach < m_mask.firstRow() || std::min(y0, y1) - reach > m_mask.lastRow();
+}
+
 void ThickLinePainter::dot(QPointF p)
 {
+    if (outsideRows(p.y(), p.y()))
+        return;
     if (m_radius > kNarrowRadius) {
         rounded(p, p);
         return;
@@ -131,7 +146,7 @@ void ThickLinePainter::dot(QPointF p)
     const int sx = std::min(kDotSteps - 1, int((p.x() - px) * kDotSteps));
     const int sy = std::min(kDotSteps - 1, int((p.y() - py) * kDotSteps));
     const std::size_t one = std::size_t(m_dotSide) * std::size_t(m_dotSide);
-    visited += one;
+    m_visited += one;
     m_mask.stamp(px - m_dotHalf, py - m_dotHalf, m_dots->data() + one * std::size_t(sy * kDotSteps + sx),
                  m_dotSide);
 }
@@ -141,6 +156,8 @@ void ThickLinePainter::dot(QPointF p)
 // along the minor axis, overlaps the pixel.
 void ThickLinePainter::body(QPointF a, QPointF b)
 {
+    if (outsideRows(a.y(), b.y()))
+        return;
     const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
     if (steep) {
         a = QPointF(a.y(), a.x());
@@ -209,6 +226,8 @@ void ThickLinePainter::body(QPointF a, QPointF b)
 
 void ThickLinePainter::rounded(QPointF a, QPointF b)
 {
+    if (outsideRows(a.y(), b.y()))
+        return;
     const double reach = m_radius + 0.5; // coverage ends half a pixel beyond the edge
     // What lies further than `reach` outside the mask covers none of it: cut
     // the segment there in double, before any coordinate becomes an index.
@@ -236,7 +255,7 @@ void ThickLinePainter::rounded(QPointF a, QPointF b)
             from = std::max(x0, int(std::floor(std::min(xa, xb) - reach)));
             to = std::min(x1, int(std::ceil(std::max(xa, xb) + reach)));
         }
-        visited += quint64(std::max(0, to - from + 1));
+        m_visited += quint64(std::max(0, to - from + 1));
         for (int x = from; x <= to; ++x) {
             const double px = x + 0.5 - a.x();
             const double t = std::clamp((px * dx + py * dy) * inv, 0.0, 1.0);

@@ -23,6 +23,7 @@ class ThickLinePainter
 {
 public:
     ThickLinePainter(CoverageMask &mask, double width);
+    ~ThickLinePainter();
 
     // `closed`: the line runs back from its last point to its first.
     void polyline(const QPointF *points, int count, bool closed = false);
@@ -38,6 +39,9 @@ private:
     void dot(QPointF p);
     void rounded(QPointF a, QPointF b);
     void makeDots();
+    // Whether a segment from row y0 to row y1 cannot reach the mask's
+    // painted rows.
+    bool outsideRows(double y0, double y1) const;
 
     static constexpr int kDotSteps = 8; // dot positions within a pixel, each way
     CoverageMask &m_mask;
@@ -48,6 +52,7 @@ private:
     // kDotSteps^2 tables of m_dotSide^2 coverages, shared by the painters of
     // the same width.
     std::shared_ptr<const std::vector<uchar>> m_dots;
+    quint64 m_visited = 0;
 };
 
 } // namespace mapctl

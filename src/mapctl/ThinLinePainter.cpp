@@ -5,6 +5,7 @@
 #include "SegmentClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -22,22 +23,30 @@ inline double rfpart(double v)
     return 1.0 - fpart(v);
 }
 
-quint64 visited = 0;
+// Summed when a painter goes: painters draw on several threads at once.
+std::atomic<quint64> visited{0};
 
 } // namespace
 
 quint64 ThinLinePainter::pixelsVisited()
 {
-    return visited;
+    return visited.load(std::memory_order_relaxed);
 }
 
-ThinLinePainter::ThinLinePainter(QImage &picture, QRgb colour)
+ThinLinePainter::ThinLinePainter(QImage &picture, QRgb colour, int top, int bottom)
     : m_bits(picture.bits())
     , m_stride(picture.bytesPerLine())
     , m_width(picture.width())
     , m_height(picture.height())
+    , m_top(std::max(0, top))
+    , m_rows(std::max(0, std::min(picture.height() - 1, bottom) + 1 - std::max(0, top)))
     , m_colour(qPremultiply(colour))
 {
+}
+
+ThinLinePainter::~ThinLinePainter()
+{
+    visited.fetch_add(m_visited, std::memory_order_relaxed);
 }
 
 ThinLinePainter::ThinLinePainter(CoverageMask &mask)
@@ -50,7 +59,7 @@ ThinLinePainter::ThinLinePainter(CoverageMask &mask)
 
 inline void ThinLinePainter::plot(int x, int y, double coverage)
 {
-    ++visited;
+    ++m_visited;
     const quint32 a = quint32(coverage * 255.0 + 0.5);
     if (a == 0)
         return;
@@ -58,7 +67,7 @@ inline void ThinLinePainter::plot(int x, int y, double coverage)
         m_mask->cover(x, y, a);
         return;
     }
-    if (unsigned(x) >= unsigned(m_width) || unsigned(y) >= unsigned(m_height))
+    if (unsigned(x) >= unsigned(m_width) || unsigned(y - m_top) >= unsigned(m_rows))
         return;
     auto *p = reinterpret_cast<quint32 *>(m_bits + qsizetype(y) * m_stride) + x;
     *p = a >= 255 ? m_colour : byteMul(m_colour, a) + byteMul(*p, 255 - a);
@@ -85,6 +94,12 @@ void ThinLinePainter::line(QPointF a, QPointF b)
     if ((a.x() < -2.0 && b.x() < -2.0) || (a.y() < -2.0 && b.y() < -2.0)
         || (a.x() > m_width + 1.0 && b.x() > m_width + 1.0)
         || (a.y() > m_height + 1.0 && b.y() > m_height + 1.0))
+        return;
+    // A line that touches none of the rows written is passed over whole (a
+    // line is never cut at those rows: that would move its pixels).
+    const double firstRow = m_mask ? m_mask->firstRow() : m_top;
+    const double lastRow = m_mask ? double(m_mask->lastRow()) : double(m_top) + m_rows - 1;
+    if ((a.y() < firstRow - 2.0 && b.y() < firstRow - 2.0) || (a.y() > lastRow + 2.0 && b.y() > lastRow + 2.0))
         return;
     const bool inside = a.x() >= 0.0 && a.y() >= 0.0 && b.x() >= 0.0 && b.y() >= 0.0
         && a.x() < m_width && b.x() < m_width && a.y() < m_height && b.y() < m_height;

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QRgb>
 
+#include <limits>
+
 namespace mapctl {
 
 class CoverageMask;
@@ -18,7 +20,9 @@ class CoverageMask;
 class ThinLinePainter
 {
 public:
-    ThinLinePainter(QImage &picture, QRgb colour);
+    // Writes only the picture's rows `top` to `bottom`.
+    ThinLinePainter(QImage &picture, QRgb colour, int top = 0, int bottom = std::numeric_limits<int>::max());
+    ~ThinLinePainter();
     explicit ThinLinePainter(CoverageMask &mask);
 
     void polyline(const QPointF *points, int count);
@@ -35,7 +39,9 @@ private:
     uchar *m_bits = nullptr;
     qsizetype m_stride;
     int m_width, m_height;
+    int m_top = 0, m_rows = 0; // the rows written into a picture
     QRgb m_colour = 0;
+    quint64 m_visited = 0;
 };
 
 } // namespace mapctl

@@ -1,0 +1,125 @@
+#include "DrawingBands.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace mapctl {
+
+namespace {
+
+// Below this many device pixels a picture is drawn on one thread.
+constexpr qint64 kSmallestBanded = 512 * 512;
+constexpr int kMostThreads = 64;
+// Bands per thread: a thread that finishes early takes over the bands of
+// one that is late.
+constexpr int kBandsPerThread = 2;
+
+std::atomic<int> chosen{0};
+
+int machineThreads()
+{
+    static const int n = [] {
+        bool ok = false;
+        const int fromEnvironment = qEnvironmentVariableIntValue("GELVO_DRAW_THREADS", &ok);
+        if (ok && fromEnvironment > 0)
+            return std::min(fromEnvironment, kMostThreads);
+        return std::clamp(int(std::thread::hardware_concurrency()), 1, kMostThreads);
+    }();
+    return n;
+}
+
+QThreadPool &pool()
+{
+    static QThreadPool *threads = [] {
+        // Qt makes the images of its pattern brushes at their first use, in
+        // a way that is not safe against two threads doing it at once: they
+        // are made here, before any band is drawn.
+        QImage warm(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&warm);
+        p.fillRect(warm.rect(), QBrush(Qt::black, Qt::DiagCrossPattern));
+        p.end();
+        auto *made = new QThreadPool;
+        made->setExpiryTimeout(-1); // kept for the next picture
+        made->setMaxThreadCount(kMostThreads);
+        return made;
+    }();
+    return *threads;
+}
+
+} // namespace
+
+void DrawingBands::setThreads(int threads)
+{
+    chosen = std::clamp(threads, 0, kMostThreads);
+}
+
+int DrawingBands::threads()
+{
+    const int n = chosen;
+    return n > 0 ? n : machineThreads();
+}
+
+int DrawingBands::bandsFor(const QSize &pixels)
+{
+    const int n = threads();
+    if (n <= 1 || qint64(pixels.width()) * pixels.height() < kSmallestBanded)
+        return 1;
+    return std::max(1, std::min(kBandsPerThread * n, pixels.height() / 64));
+}
+
+namespace {
+
+// One picture's bands: each thread takes the next band not taken yet until
+// none is left. A thread of the pool that starts only then finds nothing
+// to do; it holds this state, never the caller's.
+struct Bands
+{
+    const std::function<void(int band, int top, int bottom)> *draw = nullptr;
+    int count = 0;
+    int height = 0;
+    std::atomic<int> next{0};
+    QSemaphore done;
+
+    int rows(int band) const { return int(qint64(height) * band / count); }
+    void work()
+    {
+        for (int b = next++; b < count; b = next++) {
+            (*draw)(b, rows(b), rows(b + 1) - 1);
+            done.release();
+        }
+    }
+};
+
+} // namespace
+
+void DrawingBands::run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw)
+{
+    bands = std::clamp(bands, 1, std::max(1, height));
+    if (bands == 1) {
+        draw(0, 0, height - 1);
+        return;
+    }
+    auto state = std::make_shared<Bands>();
+    state->draw = &draw;
+    state->count = bands;
+    state->height = height;
+    // The calling thread draws too, and goes on taking bands while the
+    // others are busy or not yet running: on a busy machine it is not kept
+    // waiting for threads that do not get a core, only for the bands being
+    // drawn when none is left.
+    const int helpers = std::min(bands, threads()) - 1;
+    for (int i = 0; i < helpers; ++i)
+        pool().start([state] { state->work(); });
+    state->work();
+    state->done.acquire(bands);
+}
+
+} // namespace mapctl
