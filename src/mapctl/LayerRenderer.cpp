@@ -1008,9 +1008,8 @@ void LayerRenderer::renderRecoloured(const LayerState &layer, const MapView &vie
     if (recoloured.size() != layer.picture.size() || recoloured.format() != QImage::Format_ARGB32_Premultiplied)
         recoloured = QImage(layer.picture.size(), QImage::Format_ARGB32_Premultiplied);
     if (layer.raster && !layer.raster->classified && layer.picture.size() == view.pixels) {
-        recoloured.fill(Qt::transparent);
         recoloured.setDevicePixelRatio(1.0);
-        drawInto(layer, view, placement, recoloured, true);
+        drawInBands(layer, view, placement, recoloured, true, recoloured.rect());
         return;
     }
     layer.classColours.recolour(layer.picture, recoloured, layer.pictureBounds);
