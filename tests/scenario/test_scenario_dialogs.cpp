@@ -234,10 +234,14 @@ private slots:
         TNeuDlg *const startUp = NeuDlg;
         QList<QPointer<TNeuDlg>> seen;
         QList<TNeuDlg *> named;
+        QList<bool> earlierGone;
         QStringList states;
         for (int i = 0; i < 2; ++i) {
-            answerNextModal([&seen, &states, &named](QWidget *modal) {
+            answerNextModal([&seen, &states, &named, &earlierGone](QWidget *modal) {
                 auto *dialog = qobject_cast<TNeuDlg *>(modal);
+                // A fresh dialog: the one shown before is gone by now (its
+                // memory may well hold the new one, so addresses tell nothing).
+                earlierGone << (seen.isEmpty() || seen.last().isNull());
                 seen << dialog;
                 named << NeuDlg;
                 states << dialog->Edit1->text() + QString::number(dialog->RadioButton1->isChecked());
@@ -253,7 +257,7 @@ private slots:
         }
         QCOMPARE(seen.size(), 2);
         QCOMPARE(named.size(), 2);
-        QVERIFY(named.at(0) != named.at(1));
+        QCOMPARE(earlierGone, (QList<bool>{true, true}));
         QVERIFY(named.at(0) != startUp && named.at(1) != startUp);
         QVERIFY(!seen.at(0) && !seen.at(1));
         QCOMPARE(NeuDlg, startUp);
