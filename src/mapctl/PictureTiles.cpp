@@ -26,8 +26,6 @@ void over(quint32 *dst, const quint32 *src, int count)
     int i = 0;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi32(255);
-    const __m128i half = _mm_set1_epi16(0x80);
     const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
@@ -38,14 +36,7 @@ void over(quint32 *dst, const quint32 *src, int count)
             _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), s);
             continue; // all four opaque
         }
-        __m128i shows = _mm_sub_epi32(full, _mm_srli_epi32(s, 24));
-        shows = _mm_or_si128(shows, _mm_slli_epi32(shows, 16));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(shows, shows));
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(shows, shows));
-        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_add_epi32(s, _mm_packus_epi16(lo, hi)));
+        overFour(dst + i, s);
     }
 #endif
     for (; i < count; ++i) {
