@@ -28,7 +28,11 @@ void ensureApplication()
     static int argc = 1;
     static char name[] = "gelvo-fuzz";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: windows leave input devices and fonts with the
+    // application that do not survive its teardown among the other static
+    // objects at exit. It stays reachable, so no leak is reported for it.
+    static QApplication *const app = new QApplication(argc, argv);
+    (void)app;
 }
 
 QString scratchDir()

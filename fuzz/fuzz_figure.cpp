@@ -13,7 +13,6 @@
 #include <QMdiSubWindow>
 
 #include <cstdint>
-#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -22,10 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Messages::setHandler([](Messages::Kind, const QString &) {});
         QDir().mkpath(fuzzsupport::scratchDir() + QStringLiteral("/data/tifs"));
         DataPaths::setProgramDir(fuzzsupport::scratchDir() + QLatin1Char('/'));
-        // The figure window's fonts and input devices do not survive the
-        // teardown of the static application at exit; the process ends here
-        // instead, after every input ran.
-        std::atexit([] { std::_Exit(0); });
         return true;
     }();
     (void)once;
