@@ -171,10 +171,10 @@ QRectF MapTrace::bounds(const OverlayView &view) const
     return r;
 }
 
-void MapTrace::addArea(QRegion &region, const Piece &piece, const OverlayView &view)
+void MapTrace::addArea(std::vector<QRect> &rects, const Piece &piece, const OverlayView &view)
 {
     const QRectF limit(-1e6, -1e6, 2e6, 2e6);
-    const auto add = [&region, &limit](const QRectF &rect) { region += rect.intersected(limit).toAlignedRect(); };
+    const auto add = [&rects, &limit](const QRectF &rect) { rects.push_back(rect.intersected(limit).toAlignedRect()); };
     const double margin = kHalo + kLineWidth + kVertexRadius + 2;
     if (piece.kind == Piece::Kind::Text) {
         add(labelBox(*piece.label, view).adjusted(-1, -1, 1, 1));
@@ -193,18 +193,37 @@ void MapTrace::addArea(QRegion &region, const Piece &piece, const OverlayView &v
     }
 }
 
+namespace {
+
+// The union of many rectangles, taken in pairs, then pairs of those, and so
+// on: each rectangle added one by one to a growing region costs time in the
+// size of that region.
+QRegion unionOf(const std::vector<QRect> &rects)
+{
+    std::vector<QRegion> parts(rects.begin(), rects.end());
+    while (parts.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < parts.size(); i += 2)
+            parts[kept++] = i + 1 < parts.size() ? parts[i].united(parts[i + 1]) : parts[i];
+        parts.resize(kept);
+    }
+    return parts.empty() ? QRegion() : parts.front();
+}
+
+} // namespace
+
 QRegion MapTrace::area(const OverlayView &view) const
 {
-    QRegion r;
+    std::vector<QRect> rects;
     if (m_shape.closed) {
         QRectF inside;
         for (const QPointF &p : m_shape.points)
             inside |= QRectF(view.toPixel(p.x(), p.y()), QSizeF(1, 1));
-        r += inside.intersected(QRectF(-1e6, -1e6, 2e6, 2e6)).toAlignedRect();
+        rects.push_back(inside.intersected(QRectF(-1e6, -1e6, 2e6, 2e6)).toAlignedRect());
     }
     for (const Piece &piece : piecesOf(m_shape))
-        addArea(r, piece, view);
-    return r;
+        addArea(rects, piece, view);
+    return unionOf(rects);
 }
 
 QRegion MapTrace::repaintArea(const OverlayView &view, const QRegion &painted) const
@@ -215,13 +234,13 @@ QRegion MapTrace::repaintArea(const OverlayView &view, const QRegion &painted) c
         return MapOverlay::repaintArea(view, painted);
     const std::vector<Piece> before = piecesOf(m_before);
     const std::vector<Piece> now = piecesOf(m_shape);
-    QRegion r;
-    const auto addMissing = [&r, &view](const std::vector<Piece> &from, const std::vector<Piece> &in) {
+    std::vector<QRect> rects;
+    const auto addMissing = [&rects, &view](const std::vector<Piece> &from, const std::vector<Piece> &in) {
         for (const Piece &piece : from)
             if (std::find(in.begin(), in.end(), piece) == in.end())
-                addArea(r, piece, view);
+                addArea(rects, piece, view);
     };
     addMissing(before, now);
     addMissing(now, before);
-    return r;
+    return unionOf(rects);
 }

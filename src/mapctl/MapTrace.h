@@ -2,6 +2,7 @@
 
 #include "MapOverlay.h"
 
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -62,7 +63,7 @@ private:
     };
     static std::vector<Piece> piecesOf(const Shape &shape);
     static QRectF labelBox(const Label &label, const OverlayView &view);
-    static void addArea(QRegion &region, const Piece &piece, const OverlayView &view);
+    static void addArea(std::vector<QRect> &rects, const Piece &piece, const OverlayView &view);
 
     Shape m_shape;
     Shape m_before; // as it was before the last change

@@ -57,11 +57,27 @@ QImage boxPicture(const QSize &logical, qreal ratio)
     return picture;
 }
 
+
+// The width of a text, measured once: a moving line asks for the boxes of
+// its texts several times a frame, and shaping a text is not cheap.
+qreal widthOf(const QString &text)
+{
+    thread_local QHash<QString, qreal> widths;
+    const auto found = widths.constFind(text);
+    if (found != widths.constEnd())
+        return *found;
+    if (widths.size() >= 512)
+        widths.clear();
+    const qreal width = metrics().horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
+}
+
 } // namespace
 
 QRectF box(const QString &text, const QPointF &at, int alignment)
 {
-    const QSizeF size(metrics().horizontalAdvance(text) + 2 * kPadding, metrics().height() + 2 * kPadding);
+    const QSizeF size(widthOf(text) + 2 * kPadding, metrics().height() + 2 * kPadding);
     double left = at.x() - size.width() / 2.0;
     if (alignment & Qt::AlignLeft)
         left = at.x();
