@@ -269,10 +269,12 @@ void TestMeasure::triangle()
     QTest::mouseMove(view->Map, (b + c) / 2);
     // While the mouse moves: the way to the cursor and the total so far.
     // (The window system may place the pointer a pixel off at a device
-    // pixel ratio of 2.)
+    // pixel ratio of 2. On X11 the move arrives from the server, when it
+    // arrives.)
+    QTRY_VERIFY(view->Measure->trace().lastIsCursor()
+                && QLineF(view->Measure->trace().points().back(), (kB + kC) / 2).length()
+                    <= view->Map->scale() * 1.5);
     const QPointF cursor = view->Measure->trace().points().back();
-    QVERIFY(view->Measure->trace().lastIsCursor());
-    QVERIFY(QLineF(cursor, (kB + kC) / 2).length() <= view->Map->scale() * 1.5);
     const double toCursor = Measurement::distance(kB, cursor);
     QCOMPARE(view->Measure->texts(),
              (QStringList{"3,00 km", Measurement::formatLength(toCursor),
@@ -355,8 +357,12 @@ void TestMeasure::mouseMoveDrawsTheLineOnly()
         QTest::mouseMove(view->Map, QPoint(x, 250));
         view->Map->repaint();
     }
+    // On X11 the last move arrives from the server, when it arrives.
+    const MapPoint last = view->Map->pixelToMapPoint(280, 250);
+    QTRY_VERIFY(view->Measure->trace().lastIsCursor()
+                && QLineF(view->Measure->trace().points().back(), QPointF(last.x, last.y)).length()
+                    <= view->Map->scale() * 1.5);
     QCOMPARE(view->Measure->trace().points().size(), std::size_t(2));
-    QVERIFY(view->Measure->trace().lastIsCursor());
     // The segment to the cursor and its length follow; the layers are not drawn.
     QCOMPARE(draws.count, 0);
     const QPointF cursor = view->Measure->trace().points().back();
