@@ -504,19 +504,24 @@ void lightUpOnce(TMap &map)
 // Pointing at one legend row after another: one class lit up, the others
 // faded, and the map drawn again (the frame patched where the classes lit
 // up before and now lie).
-void BM_ClassLightUp(benchmark::State &state)
+void lightUpOneAfterAnother(benchmark::State &state, TMap &map)
 {
-    auto map = figureMap(int(state.range(0)));
-    MapLayer *figure = figureOf(*map);
-    lightUpOnce(*map);
+    MapLayer *figure = figureOf(map);
+    lightUpOnce(map);
     int i = 0;
     for (auto _ : state) {
         mapctl::ClassColours colours;
         colours.lit = true;
         colours.litColour = (++i % 2) ? kClassOne : kClassTwo;
         figure->setClassColours(colours);
-        map->redraw();
+        map.redraw();
     }
+}
+
+void BM_ClassLightUp(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    lightUpOneAfterAnother(state, *map);
 }
 BENCHMARK(BM_ClassLightUp)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
@@ -526,16 +531,7 @@ BENCHMARK(BM_ClassLightUp)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 void BM_ClassLightUpTrueColour(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)), data().figureRgb);
-    MapLayer *figure = figureOf(*map);
-    lightUpOnce(*map);
-    int i = 0;
-    for (auto _ : state) {
-        mapctl::ClassColours colours;
-        colours.lit = true;
-        colours.litColour = (++i % 2) ? kClassOne : kClassTwo;
-        figure->setClassColours(colours);
-        map->redraw();
-    }
+    lightUpOneAfterAnother(state, *map);
 }
 BENCHMARK(BM_ClassLightUpTrueColour)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
