@@ -12,9 +12,12 @@
 //     (N = 1024 and 2880; the last frame patched where the changed classes
 //     lie, no layer drawn again); BM_ClassFirstLightUpInAView/N, the first
 //     change after the view changed, about one BM_FigureFullRedraw size:N/part:1;
-//     BM_ClassLightUpTrueColour/N against BM_TrueColourFigureFullRedraw/N
+//     BM_ClassLightUpTrueColour/N (the figure stored as colour bands, read as
+//     classes) against BM_TrueColourFigureFullRedraw/N; BM_ClassLightUpPhoto/N
+//     (a many-coloured image, drawn smoothly) against BM_PhotoFullRedraw/N;
+//     BM_ReadColourImage/0 (4000 x 4000, few colours) against /1 (a photo)
 //   BM_CountClasses (a 4000 x 4000 classified figure) <= 30 ms
-//     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1$|TrueColourFigureFullRedraw' \
+//     build/bench/mapctl_bench --benchmark_filter='Class|FullRedraw/size:(1024|2880)/part:1$|TrueColour|Photo|ReadColour' \
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   BM_MeasureOverlayFrame/1024 <= 0.1 x BM_FigureFullRedraw size:1024/part:1
 //   BM_DividerMove/1024 <= 0.25 x BM_FigureFullRedraw size:1024/part:1, and
@@ -49,6 +52,8 @@
 #include "LayerState.h"
 #include "MapFixtures.h"
 #include "MapTrace.h"
+#include "RasterData.h"
+#include "RasterReader.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
@@ -175,7 +180,8 @@ Raster classified(int width, int height)
     return r;
 }
 
-// The same classes as three colour bands (drawn smoothly, as true colour).
+// The same classes as three colour bands: a classified map stored as
+// colours, read as classes again (few colours).
 Raster trueColour(const Raster &classes)
 {
     Raster r = classes;
@@ -193,11 +199,27 @@ Raster trueColour(const Raster &classes)
     return r;
 }
 
+// The same classes as three colour bands, with the area outside them shaded
+// in many colours: a true-colour image, drawn smoothly.
+Raster photo(const Raster &classes)
+{
+    Raster r = trueColour(classes);
+    const std::size_t n = std::size_t(classes.width) * std::size_t(classes.height);
+    for (std::size_t i = 0; i < n; ++i)
+        if (classes.pixels[i] == 0) {
+            const std::size_t x = i % std::size_t(classes.width), y = i / std::size_t(classes.width);
+            r.pixels[i] = uchar(128 + x % 64);
+            r.pixels[n + i] = uchar(128 + y % 64);
+            r.pixels[2 * n + i] = uchar(200 + (x + y) % 50);
+        }
+    return r;
+}
+
 // Everything the benchmarks read, written once.
 struct Data
 {
     QTemporaryDir dir;
-    QString figure, figureRgb, compared, stressRaster, stressLines, stressPoints;
+    QString figure, figureRgb, figurePhoto, compared, stressRaster, stressLines, stressPoints;
     QString overlay(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     Data()
@@ -207,6 +229,8 @@ struct Data
         writeRaster(figure, classified(750, 600));
         figureRgb = dir.filePath("abb5212.tif");
         writeRaster(figureRgb, trueColour(classified(750, 600)));
+        figurePhoto = dir.filePath("luftbild.tif");
+        writeRaster(figurePhoto, photo(classified(750, 600)));
         // A second figure for comparisons, of another resolution.
         compared = dir.filePath("abb5314.tif");
         writeRaster(compared, classified(600, 480));
@@ -525,9 +549,9 @@ void BM_ClassLightUp(benchmark::State &state)
 }
 BENCHMARK(BM_ClassLightUp)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
-// The same with the figure in true colour, drawn smoothly: the figure is
-// drawn again for each change (the other layers are not), beside the full
-// redraw of that map.
+// The same with the figure stored as three colour bands: read as classes
+// (it holds few colours) and patched as a colour-table figure is, beside the
+// full redraw of that map.
 void BM_ClassLightUpTrueColour(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)), data().figureRgb);
@@ -541,6 +565,50 @@ void BM_TrueColourFigureFullRedraw(benchmark::State &state)
     fullRedraws(state, *map, figureExtent(1));
 }
 BENCHMARK(BM_TrueColourFigureFullRedraw)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// A photo (many colours, drawn smoothly) under the same overlays: the image
+// is drawn again for each change (the other layers are not), beside the
+// full redraw of that map.
+void BM_ClassLightUpPhoto(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)), data().figurePhoto);
+    lightUpOneAfterAnother(state, *map);
+}
+BENCHMARK(BM_ClassLightUpPhoto)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+void BM_PhotoFullRedraw(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)), data().figurePhoto);
+    fullRedraws(state, *map, figureExtent(1));
+}
+BENCHMARK(BM_PhotoFullRedraw)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// A 4000 x 4000 file of three colour bands read from disk: arg 0 a
+// classified map stored as colours (every pixel looked up in its colours),
+// arg 1 a photo (the colours counted until the 256th shows).
+void BM_ReadColourImage(benchmark::State &state)
+{
+    static const QString classes = [] {
+        const QString file = data().dir.filePath("rgb4000.tif");
+        writeRaster(file, trueColour(classified(4000, 4000)));
+        return file;
+    }();
+    static const QString photo4000 = [] {
+        const QString file = data().dir.filePath("photo4000.tif");
+        writeRaster(file, photo(classified(4000, 4000)));
+        return file;
+    }();
+    const QString &file = state.range(0) ? photo4000 : classes;
+    bool classifiedRead = false;
+    for (auto _ : state) {
+        QString error;
+        const std::shared_ptr<mapctl::RasterData> r = mapctl::readRaster(file, &error);
+        classifiedRead = r && r->classified;
+        benchmark::DoNotOptimize(r.get());
+    }
+    state.counters["classes"] = classifiedRead ? 1 : 0;
+}
+BENCHMARK(BM_ReadColourImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Hiding a class and showing it again, the map drawn each time.
 void BM_ClassHide(benchmark::State &state)

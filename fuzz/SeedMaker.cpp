@@ -47,9 +47,10 @@ QStringList smallest(const QString &folder, const QString &pattern, int count)
     return paths;
 }
 
-// A small image made with GDAL, as the bytes of a file of `driver`.
+// A small image made with GDAL, as the bytes of a file of `driver`; with
+// `manyColours`, every pixel a colour of its own (a photo, not classes).
 QByteArray image(const char *driver, int width, int height, int bands, GDALDataType type, bool palette,
-                 bool georeferenced)
+                 bool georeferenced, bool manyColours = false)
 {
     GDALDriverH mem = GDALGetDriverByName("MEM");
     GDALDatasetH ds = GDALCreate(mem, "", width, height, bands, type, nullptr);
@@ -60,7 +61,8 @@ QByteArray image(const char *driver, int width, int height, int bands, GDALDataT
         std::vector<double> values(std::size_t(width) * std::size_t(height));
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                values[std::size_t(y) * width + x] = double((x * 7 + y * 13 + b * 50) % 256);
+                values[std::size_t(y) * width + x] = manyColours ? double((b == 1 ? x * 9 : b == 2 ? y * 9 : x + y) % 256)
+                                                                 : double((x * 7 + y * 13 + b * 50) % 256);
         GDALRasterIO(band, GF_Write, 0, 0, width, height, values.data(), width, height, GDT_Float64, 0, 0);
         if (palette && b == 1) {
             GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
@@ -158,6 +160,7 @@ int main(int argc, char **argv)
         GDALDataType type;
         bool palette;
         bool georeferenced;
+        bool manyColours = false;
     };
     const Kind kinds[] = {
         {"palette.tif", "GTiff", 1, GDT_Byte, true, true},
@@ -167,9 +170,11 @@ int main(int argc, char **argv)
         {"rgba.tif", "GTiff", 4, GDT_Byte, false, false},
         {"plain.bmp", "BMP", 3, GDT_Byte, false, false},
         {"plain.png", "PNG", 1, GDT_Byte, true, false},
+        {"photo.tif", "GTiff", 3, GDT_Byte, false, true, true},
     };
     for (const Kind &k : kinds) {
-        QByteArray bytes = image(k.driver, 16, 12, k.bands, k.type, k.palette, k.georeferenced);
+        QByteArray bytes = k.manyColours ? image(k.driver, 24, 16, k.bands, k.type, k.palette, k.georeferenced, true)
+                                         : image(k.driver, 16, 12, k.bands, k.type, k.palette, k.georeferenced);
         if (bytes.isEmpty()) {
             std::fprintf(stderr, "fuzzseeds: cannot make %s\n", k.name);
             ok = false;

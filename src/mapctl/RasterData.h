@@ -12,9 +12,11 @@ namespace mapctl {
 // A raster image decoded into memory: immutable once read, shared by every
 // layer that shows the file.
 //
-// Classified images (paletted, grey, single band) are kept as 8-bit class
-// indices with a colour table and drawn with nearest-neighbour sampling;
-// true-colour images are kept as premultiplied ARGB and drawn smoothly.
+// Classified images (paletted, grey, single band, and colour images of at
+// most 255 colours besides transparent pixels: classified maps stored as
+// colours) are kept as 8-bit class indices with a colour table and drawn
+// with nearest-neighbour sampling; true-colour images (more colours: photos)
+// are kept as premultiplied ARGB and drawn smoothly.
 // Level 0 holds the image at full resolution, or decimated to a bounded
 // number of pixels for very large files; each further level halves the one
 // before, so a view reads a level near its own resolution.

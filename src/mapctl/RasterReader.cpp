@@ -10,6 +10,7 @@
 #include <gdal_priv.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
 
@@ -123,6 +124,59 @@ RasterData::Level halveColour(const RasterData::Level &from)
     to.height = std::max(1, from.height / 2);
     to.rgba = from.rgba.scaled(to.width, to.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return to;
+}
+
+// A colour image of few colours is a classified map stored as colours: its
+// level is turned into colour table entries, entry 0 standing for "no image
+// here" (transparent) and the colours, premultiplied, from entry 1 on in the
+// order they are met. False, and nothing changed, once a 256th colour shows
+// (a photo): the count stops there, mostly within its first rows.
+// `level.rgba` is Format_ARGB32; a pixel of alpha 0 is no image.
+bool asClasses(RasterData::Level &level, QVector<QRgb> &palette)
+{
+    constexpr int kMaxColours = 255;
+    constexpr quint32 kSlots = 1024; // a power of two, at most a quarter full
+    // The colours seen so far by their value; 0 marks a free slot, since a
+    // colour of alpha 0 is never kept.
+    std::array<QRgb, kSlots> keys{};
+    std::array<uchar, kSlots> entries{};
+    QVector<QRgb> colours(256, 0u);
+    int count = 0;
+    std::vector<uchar> indices(std::size_t(level.width) * std::size_t(level.height));
+    QRgb last = 0;
+    uchar lastEntry = 0;
+    for (int y = 0; y < level.height; ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(level.rgba.constScanLine(y));
+        uchar *dst = indices.data() + std::size_t(y) * std::size_t(level.width);
+        for (int x = 0; x < level.width; ++x) {
+            QRgb p = src[x];
+            if (qAlpha(p) == 0)
+                p = 0;
+            if (p != last) {
+                last = p;
+                if (p == 0) {
+                    lastEntry = 0;
+                } else {
+                    quint32 slot = (p * 0x9E3779B1u) >> 22;
+                    while (keys[slot] != 0 && keys[slot] != p)
+                        slot = (slot + 1) & (kSlots - 1);
+                    if (keys[slot] == 0) {
+                        if (count == kMaxColours)
+                            return false;
+                        keys[slot] = p;
+                        entries[slot] = uchar(++count);
+                        colours[count] = qPremultiply(p);
+                    }
+                    lastEntry = entries[slot];
+                }
+            }
+            dst[x] = lastEntry;
+        }
+    }
+    level.indices = std::move(indices);
+    level.rgba = QImage();
+    palette = colours;
+    return true;
 }
 
 // Level 0's size: the image decimated to `budget` pixels and to
@@ -399,7 +453,10 @@ std::shared_ptr<RasterData> readRaster(const QString &path, QString *error,
                             line[x] = 0u;
                 }
             }
-            level.rgba.convertTo(QImage::Format_ARGB32_Premultiplied);
+            if (asClasses(level, data->palette))
+                data->classified = true;
+            else
+                level.rgba.convertTo(QImage::Format_ARGB32_Premultiplied);
         }
 
         data->levels.push_back(std::move(level));

@@ -8,6 +8,7 @@
 #include "ClassColours.h"
 #include "ClassStatistics.h"
 #include "LayerRenderer.h"
+#include "LayerState.h"
 #include "LegendRow.h"
 #include "LegendRows.h"
 #include "MapLayer.h"
@@ -15,6 +16,7 @@
 #include "MapSheet.h"
 #include "MapSheetWriter.h"
 #include "OverlayCheckBox.h"
+#include "RasterData.h"
 #include "Swatch.h"
 #include "TMap.h"
 #include "TMorvenland.h"
@@ -54,33 +56,40 @@ int classOfColumn(int x)
     return x < 7 ? 0 : x < 12 ? 1 : x < 15 ? 2 : 3;
 }
 
-enum class Kind { Paletted, PalettedNoData, Rgb, PalettedWithoutGeoreference };
+// Rgb is the figure as three colour bands (a classified map stored as
+// colours); RgbPhoto has four times the cells along each side and cells of
+// many colours outside the classes: a true-colour image, drawn smoothly.
+enum class Kind { Paletted, PalettedNoData, Rgb, PalettedWithoutGeoreference, RgbPhoto };
 
 // Writes the fixture figure's image in one of its kinds.
 bool writeImage(const QString &path, Kind kind)
 {
     GDALAllRegister();
     GDALDriver *gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
-    const int bands = kind == Kind::Rgb ? 3 : 1;
-    GDALDataset *ds = gtiff->Create(path.toUtf8().constData(), kCols, kRows, bands, GDT_Byte, nullptr);
+    const bool rgb = kind == Kind::Rgb || kind == Kind::RgbPhoto;
+    const int f = kind == Kind::RgbPhoto ? 4 : 1; // cells along a side of a fixture cell
+    const int cols = kCols * f, rows = kRows * f;
+    GDALDataset *ds = gtiff->Create(path.toUtf8().constData(), cols, rows, rgb ? 3 : 1, GDT_Byte, nullptr);
     if (!ds)
         return false;
     if (kind != Kind::PalettedWithoutGeoreference) {
         const MapRectangle r = region();
-        double transform[6] = {r.left, r.width / kCols, 0.0, r.top, 0.0, -r.height / kRows};
+        double transform[6] = {r.left, r.width / cols, 0.0, r.top, 0.0, -r.height / rows};
         ds->SetGeoTransform(transform);
     }
     const QRgb colours[4] = {kA, kB, kC, kOther};
     bool ok = true;
-    if (kind == Kind::Rgb) {
+    if (rgb) {
         for (int band = 0; band < 3; ++band) {
-            std::vector<GByte> pixels(size_t(kCols) * kRows);
-            for (int y = 0; y < kRows; ++y)
-                for (int x = 0; x < kCols; ++x) {
-                    const QRgb c = colours[classOfColumn(x)];
-                    pixels[size_t(y) * kCols + size_t(x)] = GByte(band == 0 ? qRed(c) : band == 1 ? qGreen(c) : qBlue(c));
+            std::vector<GByte> pixels(size_t(cols) * rows);
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < cols; ++x) {
+                    const int i = y * cols + x;
+                    const int k = classOfColumn(x / f);
+                    const QRgb c = kind == Kind::RgbPhoto && k == 3 ? qRgb(1 + i % 200, 2 + i / 200, 3) : colours[k];
+                    pixels[size_t(i)] = GByte(band == 0 ? qRed(c) : band == 1 ? qGreen(c) : qBlue(c));
                 }
-            ok = ok && ds->GetRasterBand(band + 1)->RasterIO(GF_Write, 0, 0, kCols, kRows, pixels.data(), kCols, kRows,
+            ok = ok && ds->GetRasterBand(band + 1)->RasterIO(GF_Write, 0, 0, cols, rows, pixels.data(), cols, rows,
                                                              GDT_Byte, 0, 0) == CE_None;
         }
     } else {
@@ -265,6 +274,7 @@ private slots:
     void copy_fromContextMenu();
     void lightUp_pointingAndFocus();
     void hide_swatchSpaceAndShowAll();
+    void hide_onPaperAndInExport_data();
     void hide_onPaperAndInExport();
     void patchedFrames_asDrawnAnew_data();
     void patchedFrames_asDrawnAnew();
@@ -529,9 +539,17 @@ void TestLegendRows::hide_swatchSpaceAndShowAll()
 
 // A hidden class is gone from the printed window and from the exported map
 // sheet, and back once every class is shown again.
+void TestLegendRows::hide_onPaperAndInExport_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("colour table") << int(Kind::PalettedNoData);
+    QTest::newRow("RGB") << int(Kind::Rgb);
+}
+
 void TestLegendRows::hide_onPaperAndInExport()
 {
-    TPictView *view = openFixture(Kind::PalettedNoData);
+    QFETCH(int, kind);
+    TPictView *view = openFixture(Kind(kind));
     QVERIFY(view);
     QTRY_VERIFY(view->legendRows()->statistics());
     QVERIFY(m_out.isValid());
@@ -591,6 +609,7 @@ void TestLegendRows::patchedFrames_asDrawnAnew_data()
     QTest::addColumn<int>("kind");
     QTest::newRow("colour table") << int(Kind::PalettedNoData);
     QTest::newRow("RGB") << int(Kind::Rgb);
+    QTest::newRow("true colour") << int(Kind::RgbPhoto);
 }
 
 // Lighting classes up and hiding them, one after another, before and after
@@ -618,7 +637,8 @@ void TestLegendRows::patchedFrames_asDrawnAnew()
         return n;
     }();
     QVERIFY(layersAboveFigure > 0);
-    const qint64 figureDrawings = kind == int(Kind::Rgb) ? 1 : 0;
+    QCOMPARE(figure->state().raster->classified, kind != int(Kind::RgbPhoto));
+    const qint64 figureDrawings = kind == int(Kind::RgbPhoto) ? 1 : 0;
 
     struct Shown
     {

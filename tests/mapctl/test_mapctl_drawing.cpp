@@ -7,14 +7,17 @@
 #include "LayerState.h"
 #include "MapFixtures.h"
 #include "RasterData.h"
+#include "RasterReader.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 #include "VectorData.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 #include <gdal.h>
@@ -71,6 +74,8 @@ private slots:
     void greyAndAlphaImages();
     void zoomedFarInStillDraws();
     void trueColourImageSmoothed();
+    void colourImageOfFewColoursReadAsClasses_data();
+    void colourImageOfFewColoursReadAsClasses();
     void largeImageDecimatedOnRead();
     void cacheReadsFileOnce();
     void cacheSeesSameSizeRewrite();
@@ -597,25 +602,185 @@ void TestMapctlDrawing::zoomedFarInStillDraws()
 
 void TestMapctlDrawing::trueColourImageSmoothed()
 {
+    // A photo of 16 x 16 colours, all different: reddish on the left half,
+    // bluish on the right.
     Raster r;
-    r.width = 2;
-    r.height = 1;
+    r.width = 16;
+    r.height = 16;
     r.bands = 3;
-    r.pixels = {255, 0, /* green */ 0, 0, /* blue */ 0, 255};
+    const int n = r.width * r.height;
+    r.pixels.resize(std::size_t(3 * n));
+    for (int i = 0; i < n; ++i) {
+        const bool left = i % r.width < r.width / 2;
+        r.pixels[std::size_t(i)] = left ? 255 : 0;
+        r.pixels[std::size_t(n + i)] = uchar(i);
+        r.pixels[std::size_t(2 * n + i)] = left ? 0 : 255;
+    }
     r.georeferenced = true;
-    const double gt[6] = {0, 1, 0, 1, 0, -1};
+    const double gt[6] = {0, 1, 0, 16, 0, -1};
     std::copy(gt, gt + 6, r.geoTransform);
     QVERIFY(writeRaster(path("luftbild.tif"), r));
     TMap map;
-    map.resize(200, 100);
+    map.resize(200, 200);
     auto *image = new ImageLayer;
     image->setFile(path("luftbild.tif"));
     map.Layers()->add(image);
-    map.setExtent(MapRectangle{0, 1, 2, 1});
+    map.setExtent(MapRectangle{0, 16, 16, 16});
     map.redraw();
-    const QRgb middle = rgbAt(map, 100, 50);
+    const QRgb middle = rgbAt(map, 100, 100);
     QVERIFY(qRed(middle) > 40 && qBlue(middle) > 40);
-    QCOMPARE(qRed(rgbAt(map, 2, 50)), 255);
+    QCOMPARE(qRed(rgbAt(map, 2, 100)), 255);
+    QCOMPARE(qBlue(rgbAt(map, 2, 100)), 0);
+}
+
+namespace {
+
+// The colour of class `k` of the images below: all different, none black.
+QRgb colourOf(int k)
+{
+    return qRgb(k & 0xFF, (k >> 8) * 40 + 20, (k * 37) & 0xFF);
+}
+
+} // namespace
+
+void TestMapctlDrawing::colourImageOfFewColoursReadAsClasses_data()
+{
+    QTest::addColumn<int>("colours"); // different colours besides no image
+    QTest::addColumn<int>("bands");   // 3, or 4 with an alpha band
+    QTest::addColumn<bool>("nodata"); // black is no data, and some pixels are
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("classes"); // read as classes
+
+    QTest::newRow("three colours") << 3 << 3 << false << 40 << true;
+    QTest::newRow("three colours and no data") << 3 << 3 << true << 40 << true;
+    QTest::newRow("alpha band: transparent and half covering pixels") << 6 << 4 << false << 40 << true;
+    QTest::newRow("exactly 255 colours and no data") << 255 << 3 << true << 40 << true;
+    QTest::newRow("exactly 255 colours and an alpha band") << 255 << 4 << false << 40 << true;
+    QTest::newRow("256 colours") << 256 << 3 << false << 40 << false;
+    QTest::newRow("256 colours and no data") << 256 << 3 << true << 40 << false;
+    QTest::newRow("a photo") << 1200 << 3 << false << 40 << false;
+    QTest::newRow("wider than a level, with no data") << 5 << 3 << true << 1300 << true;
+}
+
+// A colour image of at most 255 colours (besides pixels of no data or alpha
+// 0) is a classified map stored as colours: read as classes, every pixel
+// showing its colour, drawn without blending; more colours are a photo,
+// drawn smoothly.
+void TestMapctlDrawing::colourImageOfFewColoursReadAsClasses()
+{
+    QFETCH(int, colours);
+    QFETCH(int, bands);
+    QFETCH(bool, nodata);
+    QFETCH(int, width);
+    QFETCH(bool, classes);
+
+    Raster r;
+    r.width = width;
+    r.height = 30;
+    r.bands = bands;
+    const int n = r.width * r.height;
+    r.pixels.assign(std::size_t(bands) * std::size_t(n), 0);
+    // What each pixel shows, premultiplied; 0 where there is no image.
+    std::vector<QRgb> expected(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const int k = i % colours;
+        QRgb c = colourOf(k);
+        int alpha = 255;
+        if (bands == 4)
+            alpha = i % 11 == 5 ? 0 : k % 2 ? 128 : 255; // a colour keeps its alpha
+        if (nodata && i % 11 == 5)
+            c = qRgb(0, 0, 0);
+        r.pixels[std::size_t(i)] = uchar(qRed(c));
+        r.pixels[std::size_t(n + i)] = uchar(qGreen(c));
+        r.pixels[std::size_t(2 * n + i)] = uchar(qBlue(c));
+        if (bands == 4)
+            r.pixels[std::size_t(3 * n + i)] = uchar(alpha);
+        expected[std::size_t(i)] = alpha == 0 || (nodata && i % 11 == 5) ? 0u : qPremultiply(qRgba(qRed(c), qGreen(c), qBlue(c), alpha));
+    }
+    if (nodata)
+        r.nodata = 0;
+    r.georeferenced = true;
+    const double gt[6] = {0, 1, 0, double(r.height), 0, -1};
+    std::copy(gt, gt + 6, r.geoTransform);
+    const QString file = path(QStringLiteral("farben_%1_%2_%3_%4.tif").arg(colours).arg(bands).arg(nodata).arg(width));
+    QVERIFY(writeRaster(file, r));
+
+    QString error;
+    const std::shared_ptr<mapctl::RasterData> data = mapctl::readRaster(file, &error);
+    QVERIFY2(data, qPrintable(error));
+    QCOMPARE(data->classified, classes);
+    const mapctl::RasterData::Level &level = data->levels.front();
+    QCOMPARE(level.width, r.width);
+    QCOMPARE(level.height, r.height);
+    if (classes) {
+        QCOMPARE(data->palette.size(), 256);
+        QVERIFY(level.rgba.isNull());
+        QCOMPARE(level.indices.size(), std::size_t(n));
+    } else {
+        QVERIFY(level.indices.empty());
+        QCOMPARE(level.rgba.format(), QImage::Format_ARGB32_Premultiplied);
+    }
+    auto shownAt = [&](const mapctl::RasterData::Level &l, int x, int y) {
+        return classes ? data->palette.value(l.indices[std::size_t(y) * std::size_t(l.width) + std::size_t(x)])
+                       : l.rgba.pixel(x, y);
+    };
+    QSet<QRgb> seen;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const QRgb want = expected[std::size_t(y * r.width + x)];
+            const QRgb got = shownAt(level, x, y);
+            if (qAlpha(want) == 0)
+                QVERIFY2(qAlpha(got) == 0, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            else
+                QVERIFY2(got == want, qPrintable(QStringLiteral("%1,%2: %3 not %4").arg(x).arg(y)
+                                                     .arg(got, 8, 16).arg(want, 8, 16)));
+            if (qAlpha(got) != 0)
+                seen.insert(got);
+        }
+    QCOMPARE(int(seen.size()), colours);
+    if (classes) {
+        // No image is a transparent entry, which no class rule changes.
+        QVERIFY(std::any_of(data->palette.cbegin(), data->palette.cend(), [](QRgb c) { return qAlpha(c) == 0; }));
+        // Further levels stay classes: each the top left cell of every two by two.
+        for (std::size_t k = 1; k < data->levels.size(); ++k) {
+            const mapctl::RasterData::Level &half = data->levels[k];
+            QCOMPARE(half.indices.size(), std::size_t(half.width) * std::size_t(half.height));
+            for (int y = 0; y < half.height; ++y)
+                for (int x = 0; x < half.width; ++x)
+                    QCOMPARE(shownAt(half, x, y), shownAt(data->levels[k - 1], 2 * x, 2 * y));
+        }
+        QCOMPARE(data->levels.size() > 1, width > 512);
+    }
+    if (width > 200)
+        return;
+
+    // Magnified five times on white: classes show their own colours only
+    // (composed over white where half covering); a photo blends.
+    QVector<QRgb> allowed{qRgb(255, 255, 255)};
+    for (QRgb c : std::as_const(seen)) {
+        const int a = qAlpha(c);
+        allowed.append(qRgb(qRed(c) + 255 - a, qGreen(c) + 255 - a, qBlue(c) + 255 - a));
+    }
+    TMap map;
+    map.resize(5 * r.width, 5 * r.height);
+    auto *image = new ImageLayer;
+    image->setFile(file);
+    map.Layers()->add(image);
+    map.setExtent(MapRectangle{0, double(r.height), double(r.width), double(r.height)});
+    map.redraw();
+    const QImage pic = map.picture();
+    int blended = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            const QRgb p = pic.pixel(x, y);
+            blended += std::none_of(allowed.cbegin(), allowed.cend(), [p](QRgb c) {
+                return qAbs(qRed(p) - qRed(c)) <= 1 && qAbs(qGreen(p) - qGreen(c)) <= 1 && qAbs(qBlue(p) - qBlue(c)) <= 1;
+            });
+        }
+    if (classes)
+        QCOMPARE(blended, 0);
+    else
+        QVERIFY2(blended > pic.width() * pic.height() / 10, qPrintable(QString::number(blended)));
 }
 
 void TestMapctlDrawing::largeImageDecimatedOnRead()

@@ -117,6 +117,7 @@ private slots:
     void onlyFigureFormatsAreOpened();
     void hugeCoordinatesDrawInBoundedWork_data();
     void hugeCoordinatesDrawInBoundedWork();
+    void absurdPixelSizeStillDraws_data();
     void absurdPixelSizeStillDraws();
     void elongatedSparseImageIsRefused();
     void longThinImageIsDecimatedAlongItsLength();
@@ -255,17 +256,29 @@ void TestMapctlHostile::hugeCoordinatesDrawInBoundedWork()
     }
 }
 
+void TestMapctlHostile::absurdPixelSizeStillDraws_data()
+{
+    QTest::addColumn<bool>("photo"); // many colours in its lower half: drawn smoothly
+    QTest::newRow("one colour, read as a class") << false;
+    QTest::newRow("a photo") << true;
+}
+
 void TestMapctlHostile::absurdPixelSizeStillDraws()
 {
+    QFETCH(bool, photo);
     // An RGB image 8 x 65535 whose pixels are 1e290 map units: one of its
     // pixels covers far more than the whole view.
     Raster r;
     r.width = 8;
     r.height = 65535;
     r.bands = 3;
-    r.pixels.resize(std::size_t(3) * 8 * 65535);
-    for (std::size_t i = 0; i < r.pixels.size(); ++i)
-        r.pixels[i] = i < std::size_t(8) * 65535 ? 200 : (i < std::size_t(16) * 65535 ? 40 : 90);
+    const std::size_t plane = std::size_t(8) * 65535;
+    r.pixels.resize(3 * plane);
+    for (std::size_t i = 0; i < r.pixels.size(); ++i) {
+        const std::size_t band = i / plane, at = i % plane;
+        r.pixels[i] = photo && at >= plane / 2 ? uchar(at / (1 + 6 * band) % 256)
+                                                : band == 0 ? 200 : band == 1 ? 40 : 90;
+    }
     r.georeferenced = true;
     const double gt[6] = {-4e290, 1e290, 0.0, 1e291, 0.0, -1e290};
     std::copy(gt, gt + 6, r.geoTransform);
@@ -277,7 +290,7 @@ void TestMapctlHostile::absurdPixelSizeStillDraws()
     layer.kind = MapLayer::Kind::Image;
     layer.raster = readRaster(path, &error);
     QVERIFY2(layer.raster, qPrintable(error));
-    QVERIFY(!layer.raster->classified);
+    QCOMPARE(layer.raster->classified, !photo);
     for (double scale : {1.0, 1e200, 1e287}) {
         QImage picture;
         const QRect drawn = LayerRenderer::render(layer, viewAt(0.0, 0.0, scale), MapRectangle{}, picture, QRect());

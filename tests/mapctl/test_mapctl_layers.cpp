@@ -5,7 +5,9 @@
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "MapFactory.h"
+#include "LayerState.h"
 #include "MapFixtures.h"
+#include "RasterData.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
@@ -519,30 +521,38 @@ void TestMapctlLayers::changedClassColoursLookLikeAFreshMap_data()
 {
     // A classified image of three classes in stripes (and a stripe of no
     // data), under a green line, over a red square or nothing.
+    // As colour bands (trueColour), the image is a classified map stored as
+    // colours; a photo has many more colours in the stripe of no class and
+    // is drawn smoothly.
     QTest::addColumn<bool>("squareBelow");
     QTest::addColumn<bool>("trueColour");
+    QTest::addColumn<bool>("photo");
     QTest::addColumn<bool>("transparentEntry"); // the colour table has one
     QTest::addColumn<int>("hideLineAt");        // a handler hides the line from this step on
-    QTest::newRow("image at the bottom") << false << false << true << -1;
-    QTest::newRow("image over a layer") << true << false << true << -1;
-    QTest::newRow("true colour image over a layer") << true << true << true << -1;
-    QTest::newRow("colour table without a transparent entry") << true << false << false << -1;
-    QTest::newRow("a handler hides the line") << true << false << true << 2;
-    QTest::newRow("a handler hides the line, true colour") << false << true << true << 1;
+    QTest::newRow("image at the bottom") << false << false << false << true << -1;
+    QTest::newRow("image over a layer") << true << false << false << true << -1;
+    QTest::newRow("RGB figure over a layer") << true << true << false << true << -1;
+    QTest::newRow("photo over a layer") << true << true << true << true << -1;
+    QTest::newRow("colour table without a transparent entry") << true << false << false << false << -1;
+    QTest::newRow("a handler hides the line") << true << false << false << true << 2;
+    QTest::newRow("a handler hides the line, RGB figure") << false << true << false << true << 1;
+    QTest::newRow("a handler hides the line, photo") << false << true << true << true << 1;
 }
 
 void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
 {
     QFETCH(bool, squareBelow);
     QFETCH(bool, trueColour);
+    QFETCH(bool, photo);
     QFETCH(bool, transparentEntry);
     QFETCH(int, hideLineAt);
     const QRgb classes[3] = {qRgb(230, 200, 60), qRgb(40, 140, 40), qRgb(60, 90, 220)};
     Raster image;
-    image.width = 24;
-    image.height = 24;
+    const int side = photo ? 48 : 24;
+    image.width = side;
+    image.height = side;
     image.georeferenced = true;
-    const double gt[6] = {10, 80.0 / 24, 0, 90, 0, -80.0 / 24};
+    const double gt[6] = {10, 80.0 / side, 0, 90, 0, -80.0 / side};
     std::copy(gt, gt + 6, image.geoTransform);
     // Stripes across, a little slanted: class 1, 2, 3, no data.
     image.pixels.resize(std::size_t(image.width) * std::size_t(image.height));
@@ -561,7 +571,9 @@ void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
         const std::size_t n = image.pixels.size();
         std::vector<uchar> bands(3 * n);
         for (std::size_t i = 0; i < n; ++i) {
-            const QRgb c = image.palette.value(image.pixels[i]);
+            QRgb c = image.palette.value(image.pixels[i]);
+            if (photo && image.pixels[i] == 0)
+                c = qRgb(200 + int(i % 50), 150 + int(i / 50 % 50), 255);
             bands[i] = uchar(qRed(c));
             bands[n + i] = uchar(qGreen(c));
             bands[2 * n + i] = uchar(qBlue(c));
@@ -571,7 +583,7 @@ void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
         image.palette.clear();
         image.nodata.reset();
     }
-    const QString imageFile = m_dir.filePath(QStringLiteral("klassen%1%2.tif").arg(trueColour).arg(transparentEntry));
+    const QString imageFile = m_dir.filePath(QStringLiteral("klassen%1%2%3.tif").arg(trueColour).arg(photo).arg(transparentEntry));
     QVERIFY(writeRaster(imageFile, image));
     Feature low, line;
     low.parts = {{QPointF(0, 0), QPointF(60, 0), QPointF(60, 60), QPointF(0, 60)}};
@@ -599,6 +611,8 @@ void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
     TMap map;
     build(map);
     map.redraw();
+    QVERIFY(map.Layers()->at(1)->state().raster);
+    QCOMPARE(map.Layers()->at(1)->state().raster->classified, !photo);
     std::vector<mapctl::ClassColours> steps(5);
     steps[0].lit = true;
     steps[0].litColour = classes[1];
