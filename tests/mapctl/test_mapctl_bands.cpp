@@ -164,7 +164,8 @@ void TestMapctlBands::initTestCase()
     photo.pixels.resize(std::size_t(3 * photo.width * photo.height));
     for (int b = 0; b < 3; ++b)
         for (int i = 0; i < photo.width * photo.height; ++i)
-            photo.pixels[std::size_t(b * photo.width * photo.height + i)] = uchar((i * (7 + 13 * b)) % 256);
+            photo.pixels[std::size_t(b * photo.width * photo.height + i)]
+                = uchar((i * (7 + 13 * b) + (b == 0 ? i / 256 * 50 : 0)) % 256); // a colour per pixel
     photo.georeferenced = true;
     const double pgt[6] = {300.0, 15.0, 0, 900.0, 0, -15.0};
     std::copy(pgt, pgt + 6, photo.geoTransform);
