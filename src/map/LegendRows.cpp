@@ -105,6 +105,9 @@ void LegendRows::legendShown(int shown)
         row->raise();
     }
     MapLayer *layer = figureLayer();
+    // Rows that light classes up: the map prepares the first change of each view.
+    if (m_map)
+        m_map->setPrepareClassChanges(m_shown > 0 && layer);
     if (m_shown == 0 || !layer)
         return;
 

@@ -7,6 +7,7 @@
 #include "PixelBlend.h"
 #include "RasterData.h"
 
+#include <QTimer>
 #include <QtAlgorithms>
 #include <QtEndian>
 
@@ -19,6 +20,11 @@ namespace mapctl {
 namespace {
 
 constexpr QRgb kWhite = 0xffffffffu;
+
+// How long after a frame of a new view what its class changes need is made:
+// the frame is shown first, and frames that follow each other quickly (a
+// wheel zoom, a drag) make nothing in between.
+constexpr int kPrepareDelayMs = 50;
 
 // A premultiplied picture of the view's size, made anew only when its size
 // changes.
@@ -72,72 +78,100 @@ std::vector<ClassPatch::Shown> ClassPatch::shownOf(const MapLayers &layers, cons
     return shown;
 }
 
+ClassPatch::ClassPatch() = default;
+
+ClassPatch::~ClassPatch() = default;
+
 void ClassPatch::frameDrawn(const MapLayers &layers, const MapView &view, quint64 viewSerial,
                             const MapRectangle &placement)
 {
-    // Pictures kept with other label fonts, symbol sizes or placement
-    // serve no more.
-    if (m_font != view.labelFont || m_ratio != view.devicePixelRatio || !(m_placement == placement))
-        m_kept = false;
     m_valid = true;
     m_viewSerial = viewSerial;
-    m_pixels = view.pixels;
-    m_ratio = view.devicePixelRatio;
-    m_font = view.labelFont;
+    m_view = view;
     m_placement = placement;
     m_shown = shownOf(layers, placement);
+    if (m_preparing)
+        schedulePreparation(layers);
 }
 
 void ClassPatch::forget()
 {
     m_valid = false;
     m_shown.clear();
+    m_preparation.cancel();
+    if (m_prepareTimer)
+        m_prepareTimer->stop();
 }
 
-bool ClassPatch::keptFor(const std::vector<Shown> &now, int image, quint64 viewSerial) const
+bool ClassPatch::patchable(const LayerState &image, uchar *outside)
 {
-    if (!m_kept || m_keptSerial != viewSerial || m_keptImage != image || m_keptShown.size() != now.size())
+    if (!image.raster || image.raster->levels.empty() || !image.raster->classified)
+        return false;
+    // An entry of the colour table that stands for "no image here": a
+    // transparent one, which no class rule changes.
+    const QVector<QRgb> &palette = image.raster->palette;
+    const auto none = std::find_if(palette.cbegin(), palette.cend(), [](QRgb c) { return qAlpha(c) == 0; });
+    if (palette.size() != 256 || none == palette.cend())
+        return false;
+    *outside = uchar(none - palette.cbegin());
+    return true;
+}
+
+bool ClassPatch::Kept::isFor(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,
+                             const MapRectangle &placement, uchar outside) const
+{
+    if (!valid || this->viewSerial != viewSerial || this->image != image || shown.size() != now.size()
+        || above.size() != view.pixels || font != view.labelFont || ratio != view.devicePixelRatio
+        || !(this->placement == placement) || this->outside != outside)
         return false;
     for (std::size_t k = 0; k < now.size(); ++k) {
-        if (!now[k].sameDrawing(m_keptShown[k]))
+        if (!now[k].sameDrawing(shown[k]))
             return false;
-        if (int(k) != image && now[k].colours != m_keptShown[k].colours)
+        if (int(k) != image && now[k].colours != shown[k].colours)
             return false;
     }
     return true;
 }
 
-void ClassPatch::makeKept(const MapLayers &layers, const std::vector<Shown> &now, int image, const MapView &view,
-                          quint64 viewSerial, const MapRectangle &placement)
+bool ClassPatch::Kept::make(const std::vector<const LayerState *> &states, const std::vector<Shown> &now,
+                            int image, const MapView &view, quint64 viewSerial, const MapRectangle &placement,
+                            uchar outside, const std::atomic<bool> *cancelled)
 {
-    const LayerState &state = layers.at(image)->state();
+    valid = false;
+    auto stop = [cancelled]() { return cancelled && cancelled->load(); };
+    const LayerState &state = *states[std::size_t(image)];
     if (state.raster->classified)
-        LayerRenderer::renderIndices(state, view, placement, m_indices, m_outside);
+        LayerRenderer::renderIndices(state, view, placement, indices, outside);
     else
-        m_indices = QImage();
+        indices = QImage();
 
     // The layers above the image, drawn over each other as the frame draws
     // them over the image, into a transparent picture; what the frame needs
     // of it is kept as spans, and the picture is left transparent again.
-    if (m_above.size() != view.pixels || m_above.format() != QImage::Format_ARGB32_Premultiplied) {
-        m_above = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
-        m_above.fill(Qt::transparent);
+    if (above.size() != view.pixels || above.format() != QImage::Format_ARGB32_Premultiplied) {
+        above = QImage(view.pixels, QImage::Format_ARGB32_Premultiplied);
+        above.fill(Qt::transparent);
     }
-    m_aboveBounds = QRect();
-    for (int i = image - 1; i >= 0; --i)
+    aboveBounds = QRect();
+    for (int i = image - 1; i >= 0; --i) {
+        if (stop()) {
+            above.fill(Qt::transparent);
+            return false;
+        }
         if (now[std::size_t(i)].visible)
-            m_aboveBounds |= LayerRenderer::renderOver(layers.at(i)->state(), view, placement, m_above);
-    m_aboveBounds &= m_above.rect();
+            aboveBounds |= LayerRenderer::renderOver(*states[std::size_t(i)], view, placement, above);
+    }
+    aboveBounds &= above.rect();
     const int H = view.pixels.height();
-    m_aboveSpans.clear();
-    m_aboveValues.clear();
-    m_aboveRows.assign(std::size_t(H) + 1, 0);
+    aboveSpans.clear();
+    aboveValues.clear();
+    aboveRows.assign(std::size_t(H) + 1, 0);
     for (int y = 0; y < H; ++y) {
-        m_aboveRows[std::size_t(y)] = m_aboveSpans.size();
-        if (y < m_aboveBounds.top() || y > m_aboveBounds.bottom())
+        aboveRows[std::size_t(y)] = aboveSpans.size();
+        if (y < aboveBounds.top() || y > aboveBounds.bottom())
             continue;
-        auto *row = reinterpret_cast<QRgb *>(m_above.scanLine(y));
-        for (int x = m_aboveBounds.left(), right = m_aboveBounds.right(); x <= right;) {
+        auto *row = reinterpret_cast<QRgb *>(above.scanLine(y));
+        for (int x = aboveBounds.left(), right = aboveBounds.right(); x <= right;) {
             if (row[x] == 0) {
                 // Transparent, mostly: passed over two pixels at a time.
                 for (++x; x + 1 <= right; x += 2) {
@@ -152,41 +186,160 @@ void ClassPatch::makeKept(const MapLayers &layers, const std::vector<Shown> &now
             const bool opaque = qAlpha(row[x]) == 255;
             while (x <= right && row[x] != 0 && (qAlpha(row[x]) == 255) == opaque)
                 ++x;
-            m_aboveSpans.push_back(Span{from, x, m_aboveValues.size(), opaque});
+            aboveSpans.push_back(Span{from, x, aboveValues.size(), opaque});
             if (!opaque)
-                m_aboveValues.insert(m_aboveValues.end(), row + from, row + x);
+                aboveValues.insert(aboveValues.end(), row + from, row + x);
             std::fill(row + from, row + x, 0u);
         }
     }
-    m_aboveRows[std::size_t(H)] = m_aboveSpans.size();
+    aboveRows[std::size_t(H)] = aboveSpans.size();
 
     // Those below it on white, as the frame starts; white alone needs no picture.
     const int count = int(now.size());
-    bool below = false;
+    bool anyBelow = false;
     for (int i = image + 1; i < count; ++i)
-        below = below || now[std::size_t(i)].visible;
-    if (below) {
-        ensurePicture(m_below, view.pixels);
-        m_below.fill(Qt::white);
-        for (int i = count - 1; i > image; --i)
+        anyBelow = anyBelow || now[std::size_t(i)].visible;
+    if (anyBelow) {
+        ensurePicture(below, view.pixels);
+        below.fill(Qt::white);
+        for (int i = count - 1; i > image; --i) {
+            if (stop())
+                return false;
             if (now[std::size_t(i)].visible)
-                LayerRenderer::renderOver(layers.at(i)->state(), view, placement, m_below);
+                LayerRenderer::renderOver(*states[std::size_t(i)], view, placement, below);
+        }
     } else {
-        m_below = QImage();
+        below = QImage();
     }
+    if (stop())
+        return false;
 
-    m_kept = true;
-    m_keptSerial = viewSerial;
-    m_keptShown = now;
-    m_keptImage = image;
+    this->viewSerial = viewSerial;
+    shown = now;
+    this->image = image;
+    font = view.labelFont;
+    ratio = view.devicePixelRatio;
+    this->placement = placement;
+    this->outside = outside;
+    valid = true;
+    return true;
+}
+
+void ClassPatch::setPreparing(bool on, const MapLayers &layers)
+{
+    if (on == m_preparing)
+        return;
+    m_preparing = on;
+    if (on) {
+        schedulePreparation(layers);
+    } else {
+        m_preparation.cancel();
+        if (m_prepareTimer)
+            m_prepareTimer->stop();
+    }
+}
+
+void ClassPatch::schedulePreparation(const MapLayers &layers)
+{
+    // What a preparation under way or waiting makes is for another frame.
+    m_preparation.cancel();
+    if (!m_valid)
+        return;
+    m_layers = &layers;
+    if (!m_prepareTimer) {
+        m_prepareTimer = std::make_unique<QTimer>();
+        m_prepareTimer->setSingleShot(true);
+        m_prepareTimer->setInterval(kPrepareDelayMs);
+        QObject::connect(m_prepareTimer.get(), &QTimer::timeout, m_prepareTimer.get(), [this]() {
+            if (m_layers)
+                prepare(*m_layers);
+        });
+    }
+    m_prepareTimer->start();
+}
+
+// The image whose class changes are prepared: the lowest visible one that
+// can be patched (a figure lies under its overlays).
+int ClassPatch::imageToPrepare(const MapLayers &layers, const std::vector<Shown> &now, uchar *outside)
+{
+    for (int i = int(now.size()) - 1; i >= 0; --i)
+        if (now[std::size_t(i)].visible && now[std::size_t(i)].layer && patchable(layers.at(i)->state(), outside))
+            return i;
+    return -1;
+}
+
+void ClassPatch::prepare(const MapLayers &layers)
+{
+    if (!m_valid || !m_preparing)
+        return;
+    const std::vector<Shown> now = shownOf(layers, m_placement);
+    if (now.size() != m_shown.size())
+        return; // the layers changed since the frame: its next frame prepares
+    for (std::size_t k = 0; k < now.size(); ++k)
+        if (!now[k].layer || !now[k].sameDrawing(m_shown[k]) || now[k].colours != m_shown[k].colours)
+            return;
+    uchar outside = 0;
+    const int image = imageToPrepare(layers, now, &outside);
+    if (image < 0 || m_kept.isFor(now, image, m_viewSerial, m_view, m_placement, outside))
+        return;
+
+    // The job's own copies of the layers it draws; their data is shared and
+    // never changes, their kept pictures are left out (the map draws into
+    // those).
+    auto states = std::make_shared<std::vector<LayerState>>(now.size());
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (!now[k].visible)
+            continue;
+        LayerState copy = layers.at(int(k))->state();
+        copy.picture = QImage();
+        copy.recoloured = QImage();
+        copy.owner = nullptr;
+        (*states)[k] = std::move(copy);
+    }
+    std::unique_ptr<Kept> into = m_spare ? std::move(m_spare) : std::make_unique<Kept>();
+    m_preparation.start(std::move(into), [states, now, image, view = m_view, serial = m_viewSerial,
+                                          placement = m_placement, outside](Kept &kept, const std::atomic<bool> &cancelled) {
+        std::vector<const LayerState *> pointers(states->size(), nullptr);
+        for (std::size_t k = 0; k < states->size(); ++k)
+            if (now[k].visible)
+                pointers[k] = &(*states)[k];
+        return kept.make(pointers, now, image, view, serial, placement, outside, &cancelled);
+    });
+}
+
+void ClassPatch::adoptPrepared(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,
+                               const MapRectangle &placement, uchar outside)
+{
+    std::unique_ptr<Kept> ready = m_preparation.take();
+    if (!ready || !ready->isFor(now, image, viewSerial, view, placement, outside)) {
+        if (ready)
+            m_spare = std::move(ready);
+        return;
+    }
+    std::swap(m_kept, *ready);
+    m_spare = std::move(ready);
+}
+
+bool ClassPatch::prepared(const MapLayers &layers)
+{
+    if (!m_valid)
+        return false;
+    const std::vector<Shown> now = shownOf(layers, m_placement);
+    uchar outside = 0;
+    const int image = imageToPrepare(layers, now, &outside);
+    if (image < 0)
+        return false;
+    if (!m_kept.isFor(now, image, m_viewSerial, m_view, m_placement, outside))
+        adoptPrepared(now, image, m_viewSerial, m_view, m_placement, outside);
+    return m_kept.isFor(now, image, m_viewSerial, m_view, m_placement, outside);
 }
 
 ClassPatch::Result ClassPatch::patch(QImage &back, const MapLayers &layers, const MapView &view,
                                      quint64 viewSerial, const MapRectangle &placement, const Raise &raise)
 {
-    if (!m_valid || viewSerial != m_viewSerial || view.pixels != m_pixels || back.size() != view.pixels
-        || back.format() != QImage::Format_ARGB32_Premultiplied || view.devicePixelRatio != m_ratio
-        || view.labelFont != m_font || !(placement == m_placement))
+    if (!m_valid || viewSerial != m_viewSerial || view.pixels != m_view.pixels || back.size() != view.pixels
+        || back.format() != QImage::Format_ARGB32_Premultiplied || view.devicePixelRatio != m_view.devicePixelRatio
+        || view.labelFont != m_view.labelFont || !(placement == m_placement))
         return Result::NotPatched;
     const std::vector<Shown> now = shownOf(layers, placement);
     if (now.size() != m_shown.size())
@@ -208,20 +361,20 @@ ClassPatch::Result ClassPatch::patch(QImage &back, const MapLayers &layers, cons
     if (!state.raster || state.raster->levels.empty())
         return Result::NotPatched;
     const bool classified = state.raster->classified;
-    if (classified) {
-        // An entry of the colour table that stands for "no image here": a
-        // transparent one, which no class rule changes.
-        const QVector<QRgb> &palette = state.raster->palette;
-        const auto none = std::find_if(palette.cbegin(), palette.cend(), [](QRgb c) { return qAlpha(c) == 0; });
-        if (palette.size() != 256 || none == palette.cend())
-            return Result::NotPatched;
-        const uchar outside = uchar(none - palette.cbegin());
-        if (outside != m_outside)
-            m_kept = false;
-        m_outside = outside;
+    uchar outside = 0;
+    if (classified && !patchable(state, &outside))
+        return Result::NotPatched;
+    if (!m_kept.isFor(now, image, viewSerial, view, placement, outside))
+        adoptPrepared(now, image, viewSerial, view, placement, outside);
+    if (!m_kept.isFor(now, image, viewSerial, view, placement, outside)) {
+        // Not prepared (yet): made here, and what is under way is of no use.
+        m_preparation.cancel();
+        std::vector<const LayerState *> states(now.size(), nullptr);
+        for (std::size_t k = 0; k < now.size(); ++k)
+            if (now[k].visible)
+                states[k] = &layers.at(int(k))->state();
+        m_kept.make(states, now, image, view, viewSerial, placement, outside, nullptr);
     }
-    if (!keptFor(now, image, viewSerial))
-        makeKept(layers, now, image, view, viewSerial, placement);
 
     const ClassColours before = m_shown[std::size_t(image)].colours;
     const int count = int(now.size());
@@ -250,24 +403,24 @@ ClassPatch::Result ClassPatch::patch(QImage &back, const MapLayers &layers, cons
 template <typename BaseAt>
 void ClassPatch::writeRun(QRgb *row, int y, std::size_t &next, int x, int end, BaseAt baseAt) const
 {
-    const std::size_t last = m_aboveRows[std::size_t(y) + 1];
-    while (next < last && m_aboveSpans[next].to <= x)
+    const std::size_t last = m_kept.aboveRows[std::size_t(y) + 1];
+    while (next < last && m_kept.aboveSpans[next].to <= x)
         ++next;
     int i = x;
     for (std::size_t j = next; i < end; ++j) {
         // Nothing above up to the next span: the image's pixels show.
-        const int free = j < last ? std::clamp(m_aboveSpans[j].from, i, end) : end;
+        const int free = j < last ? std::clamp(m_kept.aboveSpans[j].from, i, end) : end;
         for (; i < free; ++i)
             row[i] = baseAt(i);
         if (i >= end)
             break;
-        const int covered = std::min(m_aboveSpans[j].to, end);
-        if (m_aboveSpans[j].opaque) {
+        const int covered = std::min(m_kept.aboveSpans[j].to, end);
+        if (m_kept.aboveSpans[j].opaque) {
             i = covered; // what lies above alone shows
             continue;
         }
         // Partly covered: what lies above over the image.
-        const QRgb *above = m_aboveValues.data() + m_aboveSpans[j].values + (i - m_aboveSpans[j].from);
+        const QRgb *above = m_kept.aboveValues.data() + m_kept.aboveSpans[j].values + (i - m_kept.aboveSpans[j].from);
         for (; i < covered; ++i, ++above)
             row[i] = *above + byteMul(baseAt(i), 255 - (*above >> 24));
     }
@@ -293,10 +446,10 @@ void ClassPatch::patchClassified(QImage &back, const LayerState &image, const Cl
     const qsizetype stride = back.bytesPerLine();
     const int W = back.width(), H = back.height();
     for (int y = 0; y < H; ++y) {
-        const uchar *indices = m_indices.constScanLine(y);
+        const uchar *indices = m_kept.indices.constScanLine(y);
         auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
-        const QRgb *below = m_below.isNull() ? nullptr : reinterpret_cast<const QRgb *>(m_below.constScanLine(y));
-        std::size_t next = m_aboveRows[std::size_t(y)];
+        const QRgb *below = m_kept.below.isNull() ? nullptr : reinterpret_cast<const QRgb *>(m_kept.below.constScanLine(y));
+        std::size_t next = m_kept.aboveRows[std::size_t(y)];
         // Classes lie in runs along a row: a run whose class kept its
         // colour is passed over as a whole, eight indices at a time.
         int x = 0;
@@ -325,17 +478,17 @@ void ClassPatch::patchColour(QImage &back, const LayerState &image, const MapVie
                              const MapRectangle &placement)
 {
     ensurePicture(m_scratch, view.pixels);
-    if (m_below.isNull())
+    if (m_kept.below.isNull())
         m_scratch.fill(Qt::white);
     else
-        std::copy_n(m_below.constBits(), m_below.sizeInBytes(), m_scratch.bits());
+        std::copy_n(m_kept.below.constBits(), m_kept.below.sizeInBytes(), m_scratch.bits());
     const QRect drawn = LayerRenderer::renderOver(image, view, placement, m_scratch) & back.rect();
     uchar *bits = back.bits();
     const qsizetype stride = back.bytesPerLine();
     for (int y = drawn.top(); y <= drawn.bottom(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
         const auto *drawnRow = reinterpret_cast<const QRgb *>(m_scratch.constScanLine(y));
-        std::size_t next = m_aboveRows[std::size_t(y)];
+        std::size_t next = m_kept.aboveRows[std::size_t(y)];
         writeRun(row, y, next, drawn.left(), drawn.right() + 1, [drawnRow](int i) { return drawnRow[i]; });
     }
 }

@@ -1,23 +1,26 @@
 #pragma once
 
 #include "ClassColours.h"
+#include "ClassPreparation.h"
 #include "LayerState.h"
 #include "MapRectangle.h"
+#include "MapView.h"
 
 #include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QSize>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class MapLayer;
 class MapLayers;
+class QTimer;
 
 namespace mapctl {
-
-struct MapView;
 
 // Shows a change of an image's class colours (a class lit up, hidden or
 // shown again) by patching the map's last frame in place instead of drawing
@@ -31,9 +34,20 @@ struct MapView;
 // change in a view and serve every change after it. A true-colour image,
 // drawn smoothly, is drawn again with the new colours (its pixels between
 // classes mix several colours), still without drawing the other layers.
+//
+// With preparing on, what a colour-table image's changes need is made off
+// the user-interface thread a moment after a frame of a new view (or of
+// other layers) is drawn, so that the first change in a view is patched as
+// fast as the next ones; a change that comes before it is ready makes it
+// itself, as without preparing.
 class ClassPatch
 {
 public:
+    ClassPatch();
+    ~ClassPatch();
+    ClassPatch(const ClassPatch &) = delete;
+    ClassPatch &operator=(const ClassPatch &) = delete;
+
     enum class Result {
         NotPatched, // the frame must be drawn in full (layer signals not raised,
                     // or raised and a handler changed a layer)
@@ -59,7 +73,15 @@ public:
     Result patch(QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
                  const MapRectangle &placement, const Raise &raise);
 
-private:
+    // Whether what a class colour change needs is made, off the
+    // user-interface thread, a moment after each frame of a new view (off by
+    // default: maps without a legend that changes classes spend nothing).
+    void setPreparing(bool on, const MapLayers &layers);
+    bool preparing() const { return m_preparing; }
+    // Whether a change of the class colours of the frame's image would be
+    // patched now without making anything first.
+    bool prepared(const MapLayers &layers);
+
     // What a layer's drawing depends on, as the frame showed it.
     struct Shown
     {
@@ -72,12 +94,64 @@ private:
             return layer == o.layer && visible == o.visible && key == o.key;
         }
     };
+
+    // What the patches of one view keep.
+    struct Kept
+    {
+        quint64 viewSerial = 0;
+        std::vector<Shown> shown;
+        int image = -1;
+        QFont font;
+        qreal ratio = 1.0;
+        MapRectangle placement;
+        QImage indices;      // classified: colour table entry under each device pixel
+        uchar outside = 0;   // entry standing for no image pixel (a transparent one)
+        QImage above;        // scratch, transparent: the layers above the image drawn into it
+        QRect aboveBounds;   // where they were drawn
+        // Where `above` is not transparent: spans [from, to) of pixels,
+        // either all opaque or all partly covered, those of row y from
+        // aboveRows[y] to aboveRows[y + 1].
+        // The pixels of the partly covered spans are kept in a row in
+        // aboveValues from `values` on, so that a patch reads them in order.
+        struct Span
+        {
+            int from = 0, to = 0;
+            std::size_t values = 0;
+            bool opaque = false;
+        };
+        std::vector<Span> aboveSpans;
+        std::vector<QRgb> aboveValues;
+        std::vector<std::size_t> aboveRows;
+        QImage below;        // the layers below the image on white; null: white alone
+        bool valid = false;
+
+        // Whether it was made for these layers and this view (class colours
+        // of the image at `image` aside).
+        bool isFor(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,
+                   const MapRectangle &placement, uchar outside) const;
+        // Makes it for `now` and `view`: `states` are the layers in index
+        // order (null where not drawn: hidden layers). Any thread; stops,
+        // false and not valid, once `cancelled` is set.
+        bool make(const std::vector<const LayerState *> &states, const std::vector<Shown> &now, int image,
+                  const MapView &view, quint64 viewSerial, const MapRectangle &placement, uchar outside,
+                  const std::atomic<bool> *cancelled);
+    };
+
+    // Whether class colour changes of the image `image` are patched from a
+    // Kept: a classified image with a transparent entry in its colour table
+    // (returned in `outside`).
+    static bool patchable(const LayerState &image, uchar *outside);
+
+private:
     static std::vector<Shown> shownOf(const MapLayers &layers, const MapRectangle &placement);
-    // Whether the kept pictures were made for these layers and this view
-    // (class colours of the image at `image` aside).
-    bool keptFor(const std::vector<Shown> &now, int image, quint64 viewSerial) const;
-    void makeKept(const MapLayers &layers, const std::vector<Shown> &now, int image, const MapView &view,
-                  quint64 viewSerial, const MapRectangle &placement);
+    // Takes over a Kept prepared for this view and these layers, if one is ready.
+    void adoptPrepared(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,
+                       const MapRectangle &placement, uchar outside);
+    // Starts making a Kept for the frame in the back buffer, if it has none.
+    void prepare(const MapLayers &layers);
+    // Cancels what is under way and prepares a moment later.
+    void schedulePreparation(const MapLayers &layers);
+    static int imageToPrepare(const MapLayers &layers, const std::vector<Shown> &now, uchar *outside);
     void patchClassified(QImage &back, const LayerState &image, const ClassColours &before) const;
     void patchColour(QImage &back, const LayerState &image, const MapView &view, const MapRectangle &placement);
     // Writes the pixels x .. end - 1 of row `y` of the frame (`row`): what
@@ -89,37 +163,18 @@ private:
     // The frame in the back buffer.
     bool m_valid = false;
     quint64 m_viewSerial = 0;
-    QSize m_pixels;
-    qreal m_ratio = 1.0;
-    QFont m_font;
+    MapView m_view;
     MapRectangle m_placement;
     std::vector<Shown> m_shown; // index order of the layers
 
-    // Kept for the view m_keptSerial and the layers m_keptShown.
-    bool m_kept = false;
-    quint64 m_keptSerial = 0;
-    std::vector<Shown> m_keptShown;
-    int m_keptImage = -1;
-    QImage m_indices;      // classified: colour table entry under each device pixel
-    uchar m_outside = 0;   // entry standing for no image pixel (a transparent one)
-    QImage m_above;        // scratch, transparent: the layers above the image drawn into it
-    QRect m_aboveBounds;   // where they were drawn
-    // Where m_above is not transparent: spans [from, to) of pixels, either
-    // all opaque or all partly covered, those of row y from m_aboveRows[y]
-    // to m_aboveRows[y + 1].
-    // The pixels of the partly covered spans are kept in a row in
-    // m_aboveValues from `values` on, so that a patch reads them in order.
-    struct Span
-    {
-        int from = 0, to = 0;
-        std::size_t values = 0;
-        bool opaque = false;
-    };
-    std::vector<Span> m_aboveSpans;
-    std::vector<QRgb> m_aboveValues;
-    std::vector<std::size_t> m_aboveRows;
-    QImage m_below;        // the layers below the image on white; null: white alone
+    Kept m_kept;
     QImage m_scratch;      // true colour: the image drawn anew over what lies below
+
+    bool m_preparing = false;
+    const MapLayers *m_layers = nullptr; // of the frame, while preparing
+    std::unique_ptr<QTimer> m_prepareTimer;
+    std::unique_ptr<Kept> m_spare; // its pictures reused by the next preparation
+    ClassPreparation<Kept> m_preparation;
 };
 
 } // namespace mapctl

@@ -877,6 +877,16 @@ QImage TMap::picture() const
     return d->back;
 }
 
+void TMap::setPrepareClassChanges(bool on)
+{
+    d->classPatch.setPreparing(on, d->layers);
+}
+
+bool TMap::classChangesPrepared()
+{
+    return d->classPatch.prepared(d->layers);
+}
+
 void TMap::paintEvent(QPaintEvent *event)
 {
     const qreal dpr = devicePixelRatioF();

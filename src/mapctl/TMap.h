@@ -111,6 +111,15 @@ public:
     // devicePixelRatio that of the widget.
     QImage picture() const;
 
+    // For a map whose image's classes are lit up or hidden (a legend that
+    // answers): what such a change needs is made off the user-interface
+    // thread a moment after each frame of a new view, so that the first
+    // change in a view is drawn as fast as the next ones. Off by default.
+    void setPrepareClassChanges(bool on);
+    // Whether a change of the class colours of the image shown would now be
+    // drawn without making anything first.
+    bool classChangesPrepared();
+
     // Draws the current view onto any painter: a picture, a printer, a PDF
     // or SVG file. The area shown in the widget is fitted into `target`
     // (painter coordinates) as setExtent fits an area (square pixels, at

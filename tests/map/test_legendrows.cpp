@@ -614,8 +614,10 @@ void TestLegendRows::patchedFrames_asDrawnAnew_data()
 
 // Lighting classes up and hiding them, one after another, before and after
 // a zoom: every frame the map shows is the one it draws anew for the same
-// classes, and only the first change in a view draws the layers above the
-// figure (a true-colour figure, drawn smoothly, is drawn again each time).
+// classes. A classified figure's changes are prepared a moment after each
+// new view: once ready, no change draws any layer. A true-colour figure,
+// drawn smoothly, is not prepared: its first change in a view draws the
+// layers above it, and it is drawn again each time.
 void TestLegendRows::patchedFrames_asDrawnAnew()
 {
     QFETCH(int, kind);
@@ -639,6 +641,16 @@ void TestLegendRows::patchedFrames_asDrawnAnew()
     QVERIFY(layersAboveFigure > 0);
     QCOMPARE(figure->state().raster->classified, kind != int(Kind::RgbPhoto));
     const qint64 figureDrawings = kind == int(Kind::RgbPhoto) ? 1 : 0;
+    const bool prepares = kind != int(Kind::RgbPhoto);
+    // The time a person takes to reach the legend.
+    auto reachLegend = [&]() {
+        if (prepares)
+            QTRY_VERIFY(map->classChangesPrepared());
+        else
+            QVERIFY(!map->classChangesPrepared());
+    };
+    const qint64 firstDrawings = prepares ? 0 : layersAboveFigure;
+    reachLegend();
 
     struct Shown
     {
@@ -698,21 +710,23 @@ void TestLegendRows::patchedFrames_asDrawnAnew()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(!view->legendRows()->isHidden(2));
     });
-    // The first change keeps the layers above the figure; the next ones
-    // draw no layer but the figure when it is smooth.
+    // Prepared, no change draws a layer; else the first change keeps the
+    // layers above the figure, and the next ones draw no layer but the
+    // figure when it is smooth.
     QVERIFY2(!framesOf.contains(0), qPrintable(QDebug::toString(framesOf)));
-    QCOMPARE(drawings, (QList<qint64>{layersAboveFigure, 0, 0, 0}));
+    QCOMPARE(drawings, (QList<qint64>{firstDrawings, 0, 0, 0}));
     compareAll();
 
     // Zoomed in: B lit up, A hidden, C pointed at.
     QTest::keyClick(map, Qt::Key_Plus);
+    reachLegend();
     framesOf.clear();
     drawings.clear();
     step([&] { pointAt(1); });
     step([&] { clickSwatch(0); });
     step([&] { pointAt(2); });
     QVERIFY2(!framesOf.contains(0), qPrintable(QDebug::toString(framesOf)));
-    QCOMPARE(drawings, (QList<qint64>{layersAboveFigure, 0, 0}));
+    QCOMPARE(drawings, (QList<qint64>{firstDrawings, 0, 0}));
     compareAll();
 }
 
