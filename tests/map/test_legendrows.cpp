@@ -278,6 +278,7 @@ private slots:
     void hide_onPaperAndInExport();
     void patchedFrames_asDrawnAnew_data();
     void patchedFrames_asDrawnAnew();
+    void preparedChanges_followTheView();
 
 private:
     TPictView *openFixture(Kind kind, const QByteArray &legend = kLegend);
@@ -728,6 +729,74 @@ void TestLegendRows::patchedFrames_asDrawnAnew()
     QVERIFY2(!framesOf.contains(0), qPrintable(QDebug::toString(framesOf)));
     QCOMPARE(drawings, (QList<qint64>{firstDrawings, 0, 0}));
     compareAll();
+}
+
+// What the map prepares for a view serves that view only: a row pointed at
+// right after the view changed (before the new view is prepared), after a
+// view change while the one before was being prepared, and once the new
+// view is prepared, each shows the frame drawn anew; the last draws no layer.
+void TestLegendRows::preparedChanges_followTheView()
+{
+    TPictView *view = openFixture(Kind::PalettedNoData);
+    QVERIFY(view);
+    QTRY_VERIFY(view->legendRows()->statistics());
+    TMap *map = view->Map;
+    MapLayer *figure = figureOf(map);
+    QVERIFY(figure);
+    for (OverlayCheckBox *box : {view->cbStra, view->cbFlue, view->cbOrte})
+        if (!box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    map->redraw();
+    QTRY_VERIFY(map->classChangesPrepared());
+
+    auto pointAt = [&](int row) {
+        QPoint where;
+        QWidget *target = rowAt(view, row, &where);
+        QTest::mouseMove(target, where);
+        QTRY_COMPARE(view->legendRows()->litRow(), row);
+    };
+    auto leaveLegend = [&]() {
+        QTest::mouseMove(view->Tab1, QPoint(view->Tab1->width() - 2, view->Tab1->height() - 2));
+        QTRY_COMPARE(view->legendRows()->litRow(), -1);
+    };
+    // The frame shown against the frame drawn anew for the same classes.
+    auto asDrawnAnew = [&](const QByteArray &what) {
+        const QImage shown = map->picture();
+        const mapctl::ClassColours colours = figure->classColours();
+        figure->setVisible(false);
+        const QImage overlays = drawnAnew(map, colours);
+        figure->setVisible(true);
+        QByteArray why;
+        const bool same = sameFrame(shown, drawnAnew(map, colours), overlays, &why);
+        map->redraw();
+        return same ? QByteArray() : what + ": " + why;
+    };
+
+    // Zoomed in and lit up once prepared: what was prepared is taken over.
+    QTest::keyClick(map, Qt::Key_Plus);
+    QTRY_VERIFY(map->classChangesPrepared());
+    pointAt(0);
+    leaveLegend();
+
+    // The view moves (the arrow keys pan) and a row is pointed at before
+    // the new view is prepared: what was prepared is of the view before.
+    QTest::keyClick(map, Qt::Key_Left);
+    pointAt(1);
+    QByteArray failed = asDrawnAnew("right after a pan");
+    QVERIFY2(failed.isEmpty(), failed.constData());
+    leaveLegend();
+
+    // Zoomed in, the preparation under way (or done) when the view changes
+    // again: the second view is prepared anew.
+    QTest::keyClick(map, Qt::Key_Plus);
+    QTest::qWait(80);
+    QTest::keyClick(map, Qt::Key_Right);
+    QTRY_VERIFY(map->classChangesPrepared());
+    const quint64 before = mapctl::LayerRenderer::renderCount();
+    pointAt(2);
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), before);
+    failed = asDrawnAnew("prepared after two view changes");
+    QVERIFY2(failed.isEmpty(), failed.constData());
 }
 
 QTEST_MAIN(TestLegendRows)

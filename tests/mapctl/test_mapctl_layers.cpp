@@ -2,6 +2,7 @@
 // events, and the kept layer pictures.
 
 #include "ClassColours.h"
+#include "ClassPreparation.h"
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "MapFactory.h"
@@ -51,6 +52,7 @@ private slots:
     void drawnOntoAPictureAsOnTheScreen();
     void changedClassColoursLookLikeAFreshMap_data();
     void changedClassColoursLookLikeAFreshMap();
+    void preparationHandsOverTheNewestOnly();
 
 private:
     ShapeLayer *square(const QString &name, int colour);
@@ -643,6 +645,70 @@ void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
             }
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("after step %1: %2").arg(i + 1).arg(worst)));
     }
+}
+
+// One job at a time on a thread of its own: a job started cancels the one
+// before, whose result is never handed over, running, queued or done; a
+// result is handed over once.
+void TestMapctlLayers::preparationHandsOverTheNewestOnly()
+{
+    struct Made
+    {
+        int job = 0;
+    };
+    mapctl::ClassPreparation<Made> preparation;
+    QSemaphore release;
+    std::atomic<int> started{0}, finished{0};
+    std::atomic<bool> firstSawCancel{false};
+    // Job 1 waits until released, then reports whether it was cancelled
+    // meanwhile; the others run straight through.
+    auto job = [&](int n, bool waits) {
+        return [&, n, waits](Made &made, const std::atomic<bool> &cancelled) {
+            ++started;
+            if (waits)
+                release.acquire();
+            if (n == 1)
+                firstSawCancel = cancelled.load();
+            made.job = n;
+            ++finished;
+            return true;
+        };
+    };
+
+    preparation.start(std::make_unique<Made>(), job(1, true));
+    QTRY_COMPARE(started.load(), 1);
+    preparation.start(std::make_unique<Made>(), job(2, false)); // queued behind the running one
+    QVERIFY(!preparation.ready());
+    release.release();
+    QTRY_COMPARE(finished.load(), 2);
+    QVERIFY(firstSawCancel);
+    QTRY_VERIFY(preparation.ready());
+    std::unique_ptr<Made> made = preparation.take();
+    QVERIFY(made);
+    QCOMPARE(made->job, 2);
+    QVERIFY(!preparation.take()); // once
+
+    // Done but not taken, then cancelled: thrown away.
+    preparation.start(std::make_unique<Made>(), job(3, false));
+    QTRY_VERIFY(preparation.ready());
+    preparation.cancel();
+    QVERIFY(!preparation.ready());
+    QVERIFY(!preparation.take());
+
+    // Cancelled while running: it finishes, and nothing is handed over;
+    // the next job's result is.
+    preparation.start(std::make_unique<Made>(), job(4, true));
+    QTRY_COMPARE(started.load(), 4);
+    preparation.cancel();
+    release.release();
+    QTRY_COMPARE(finished.load(), 4);
+    QVERIFY(!preparation.take());
+    preparation.start(std::make_unique<Made>(), job(5, false));
+    QTRY_VERIFY(preparation.ready());
+    made = preparation.take();
+    QVERIFY(made);
+    QCOMPARE(made->job, 5);
+    QCOMPARE(preparation.started(), quint64(5));
 }
 
 QTEST_MAIN(TestMapctlLayers)
