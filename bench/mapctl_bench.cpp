@@ -11,7 +11,10 @@
 //   BM_ClassLightUp/N, BM_ClassHide/N <= 0.25 x BM_FigureFullRedraw size:N/part:1
 //     (N = 1024 and 2880; the last frame patched where the changed classes
 //     lie, no layer drawn again); BM_ClassFirstLightUpInAView/N, the first
-//     change after the view changed, about one BM_FigureFullRedraw size:N/part:1;
+//     change after the view changed once the map has prepared it (as fast
+//     as the next ones), beside BM_ClassFirstLightUpUnprepared/N (before it
+//     is prepared) and BM_ClassPreparationWork/N (what the preparation does,
+//     off the user-interface thread);
 //     BM_ClassLightUpTrueColour/N (the figure stored as colour bands, read as
 //     classes) against BM_TrueColourFigureFullRedraw/N; BM_ClassLightUpPhoto/N
 //     (a many-coloured image, drawn smoothly) against BM_PhotoFullRedraw/N;
@@ -43,6 +46,7 @@
 // an 8000 x 8000 classified raster).
 
 #include "ClassColours.h"
+#include "ClassPatch.h"
 #include "DrawingBands.h"
 #include "DataCache.h"
 #include "ImageCells.h"
@@ -58,6 +62,7 @@
 #include "TMap.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QWheelEvent>
 #include <QWindow>
@@ -628,22 +633,57 @@ void BM_ClassHide(benchmark::State &state)
 }
 BENCHMARK(BM_ClassHide)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
-// The first class lit up after the view changed: the frame of the new view
-// was drawn straight into the back buffer, so this one first keeps which
-// class each pixel shows and the layers above the figure composed (timed:
-// the lighting up and its redraw only).
+// A new view drawn and shown, in a figure window whose legend lights
+// classes up (the map prepares the first change of each view).
+void newViewDrawn(TMap &map, MapLayer *figure, int i)
+{
+    figure->setClassColours(mapctl::ClassColours());
+    MapRectangle e = figureExtent(1);
+    e.left += (i % 2) * 1e-3;
+    map.setExtent(e);
+    map.redraw();
+}
+
+// The first class lit up after the view changed, as a person does it: the
+// frame of the new view drawn, then the time it takes to reach the legend
+// (events processed until the map has prepared the change, not timed), then
+// the row pointed at (timed: the lighting up and its redraw).
 void BM_ClassFirstLightUpInAView(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    map->setPrepareClassChanges(true);
+    MapLayer *figure = figureOf(*map);
+    int i = 0, unprepared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        newViewDrawn(*map, figure, ++i);
+        QElapsedTimer waited;
+        waited.start();
+        while (!map->classChangesPrepared() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        unprepared += map->classChangesPrepared() ? 0 : 1;
+        state.ResumeTiming();
+        mapctl::ClassColours colours;
+        colours.lit = true;
+        colours.litColour = kClassOne;
+        figure->setClassColours(colours);
+        map->redraw();
+    }
+    state.counters["unprepared"] = unprepared;
+}
+BENCHMARK(BM_ClassFirstLightUpInAView)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// The same when the row is pointed at before the map has prepared the
+// change (a map without a legend that lights classes up): the change makes
+// what it needs itself.
+void BM_ClassFirstLightUpUnprepared(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)));
     MapLayer *figure = figureOf(*map);
     int i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        figure->setClassColours(mapctl::ClassColours());
-        MapRectangle e = figureExtent(1);
-        e.left += (++i % 2) * 1e-3;
-        map->setExtent(e);
-        map->redraw();
+        newViewDrawn(*map, figure, ++i);
         state.ResumeTiming();
         mapctl::ClassColours colours;
         colours.lit = true;
@@ -652,7 +692,40 @@ void BM_ClassFirstLightUpInAView(benchmark::State &state)
         map->redraw();
     }
 }
-BENCHMARK(BM_ClassFirstLightUpInAView)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClassFirstLightUpUnprepared)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+
+// What the map prepares off the user-interface thread after a new view, made
+// here on the benchmark's thread: its own wall and CPU time (the drawing of
+// the layers above and below the figure runs on all cores, as a frame's).
+void BM_ClassPreparationWork(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    const int count = map->Layers()->Count();
+    const int image = count - 1;
+    std::vector<const mapctl::LayerState *> states(static_cast<std::size_t>(count), nullptr);
+    std::vector<mapctl::ClassPatch::Shown> shown(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        shown[std::size_t(k)].layer = map->Layers()->at(k);
+        shown[std::size_t(k)].visible = map->Layers()->at(k)->visible();
+        if (shown[std::size_t(k)].visible)
+            states[std::size_t(k)] = &map->Layers()->at(k)->state();
+    }
+    uchar outside = 0;
+    if (!mapctl::ClassPatch::patchable(*states[std::size_t(image)], &outside)) {
+        state.SkipWithError("figure cannot be patched");
+        return;
+    }
+    mapctl::MapView view;
+    view.extent = map->Extent();
+    view.pixels = QSize(int(state.range(0)), int(state.range(0)));
+    view.scale = view.extent.width / view.pixels.width();
+    view.labelFont = map->font();
+    mapctl::ClassPatch::Kept kept;
+    quint64 serial = 0;
+    for (auto _ : state)
+        kept.make(states, shown, image, view, ++serial, map->Layers()->vectorExtent(), outside, nullptr);
+}
+BENCHMARK(BM_ClassPreparationWork)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // The cells of a 4000 x 4000 classified figure counted by colour, as the
 // legend counts its classes (the image read before, as a window has).
