@@ -1,5 +1,6 @@
 #include "ClassPatch.h"
 
+#include "DrawingBands.h"
 #include "LayerRenderer.h"
 #include "MapLayer.h"
 #include "MapLayers.h"
@@ -445,33 +446,37 @@ void ClassPatch::patchClassified(QImage &back, const LayerState &image, const Cl
     uchar *bits = back.bits();
     const qsizetype stride = back.bytesPerLine();
     const int W = back.width(), H = back.height();
-    for (int y = 0; y < H; ++y) {
-        const uchar *indices = m_kept.indices.constScanLine(y);
-        auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
-        const QRgb *below = m_kept.below.isNull() ? nullptr : reinterpret_cast<const QRgb *>(m_kept.below.constScanLine(y));
-        std::size_t next = m_kept.aboveRows[std::size_t(y)];
-        // Classes lie in runs along a row: a run whose class kept its
-        // colour is passed over as a whole, eight indices at a time.
-        int x = 0;
-        while (x < W) {
-            const uchar k = indices[x];
-            const int end = runEnd(indices, x, W);
-            if (changed[k]) {
-                const QRgb c = table[k];
-                const quint32 alpha = c >> 24;
-                if (!below && alpha == 255) {
-                    writeRun(row, y, next, x, end, [c](int) { return c; });
-                } else {
-                    // The image's colour over what lies below, as drawn over it.
-                    writeRun(row, y, next, x, end, [c, alpha, below](int i) {
-                        const QRgb under = below ? below[i] : kWhite;
-                        return alpha == 255 ? c : alpha == 0 ? under : c + byteMul(under, 255 - alpha);
-                    });
+    // Rows are patched each on its own: in bands of rows on all cores, as a
+    // frame is drawn.
+    DrawingBands::run(DrawingBands::bandsFor(back.size()), H, [&](int, int top, int bottom) {
+        for (int y = top; y <= bottom; ++y) {
+            const uchar *indices = m_kept.indices.constScanLine(y);
+            auto *row = reinterpret_cast<QRgb *>(bits + qsizetype(y) * stride);
+            const QRgb *below = m_kept.below.isNull() ? nullptr : reinterpret_cast<const QRgb *>(m_kept.below.constScanLine(y));
+            std::size_t next = m_kept.aboveRows[std::size_t(y)];
+            // Classes lie in runs along a row: a run whose class kept its
+            // colour is passed over as a whole, eight indices at a time.
+            int x = 0;
+            while (x < W) {
+                const uchar k = indices[x];
+                const int end = runEnd(indices, x, W);
+                if (changed[k]) {
+                    const QRgb c = table[k];
+                    const quint32 alpha = c >> 24;
+                    if (!below && alpha == 255) {
+                        writeRun(row, y, next, x, end, [c](int) { return c; });
+                    } else {
+                        // The image's colour over what lies below, as drawn over it.
+                        writeRun(row, y, next, x, end, [c, alpha, below](int i) {
+                            const QRgb under = below ? below[i] : kWhite;
+                            return alpha == 255 ? c : alpha == 0 ? under : c + byteMul(under, 255 - alpha);
+                        });
+                    }
                 }
+                x = end;
             }
-            x = end;
         }
-    }
+    });
 }
 
 void ClassPatch::patchColour(QImage &back, const LayerState &image, const MapView &view,
