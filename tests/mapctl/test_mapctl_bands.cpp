@@ -121,6 +121,8 @@ private slots:
     void keptFramesSameAsComposedOneByOne_data();
     void keptFramesSameAsComposedOneByOne();
     void keptPictureLaidOverAsPainterDoes();
+    void switchFramesInOnePassSameAsInDrawingOrder_data();
+    void switchFramesInOnePassSameAsInDrawingOrder();
     void wheelPreviewSameAsOneThread_data();
     void wheelPreviewSameAsOneThread();
     void panFrameSameAsOneThread();
@@ -378,6 +380,56 @@ void TestMapctlBands::keptFramesSameAsComposedOneByOne()
         }
     }
     QVERIFY(byOne[0] != byOne[1]);
+}
+
+void TestMapctlBands::switchFramesInOnePassSameAsInDrawingOrder_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("layer"); // the one switched
+    QTest::addColumn<int>("other"); // switched once between, or -1
+    QTest::newRow("thick lines, one thread") << 1 << 5 << -1;
+    QTest::newRow("thick lines, two threads") << 2 << 5 << -1;
+    QTest::newRow("hatched polygons, two threads") << 2 << 10 << -1;
+    QTest::newRow("labelled places on top, two threads") << 2 << 0 << -1;
+    QTest::newRow("figure at the bottom, two threads") << 2 << 12 << -1;
+    QTest::newRow("another layer below switched between") << 2 << 5 << 9;
+    QTest::newRow("another layer above switched between") << 2 << 10 << 1;
+}
+
+// Without a handler of the layer signals a switch frame is made in one pass,
+// and after the first such frame only in the switched layer's tiles; with a
+// handler (which draws nothing here) it is composed in drawing order. Both
+// give the same picture, pixel for pixel, through every switch, also when
+// another layer changes between two switches.
+void TestMapctlBands::switchFramesInOnePassSameAsInDrawingOrder()
+{
+    QFETCH(int, threads);
+    QFETCH(int, layer);
+    QFETCH(int, other);
+    DrawingBands::setThreads(threads);
+    auto onePass = makeMap(QSize(1200, 1000));
+    auto inOrder = makeMap(QSize(1200, 1000));
+    int raised = 0;
+    QObject::connect(inOrder.get(), &TMap::OnAfterLayerDraw, inOrder.get(), [&raised] { ++raised; });
+    QImage before;
+    for (int step = 0; step < 9; ++step) {
+        for (TMap *map : {onePass.get(), inOrder.get()}) {
+            if (step > 0)
+                map->Layers()->at(layer)->setVisible(!map->Layers()->at(layer)->visible());
+            if (step == 5 && other >= 0)
+                map->Layers()->at(other)->setVisible(false);
+            map->redraw();
+        }
+        // Copies: a picture still shared with the map would make its next
+        // frame be drawn into new memory.
+        const QImage frame = onePass->picture().copy();
+        const QString diff = difference(frame, inOrder->picture().copy());
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(diff)));
+        if (step > 0)
+            QVERIFY2(frame != before, qPrintable(QStringLiteral("step %1 shows no switch").arg(step)));
+        before = frame;
+    }
+    QVERIFY(raised > 0);
 }
 
 // The same at the level of a single kept picture: semi-transparent,
