@@ -469,6 +469,23 @@ void BM_WheelFirstFrame(benchmark::State &state)
 }
 BENCHMARK(BM_WheelFirstFrame)->Arg(416)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
+// The scaled kept picture alone, as the wheel's frames paint it: one notch
+// in (zoom 120) or out (zoom 83), in percent.
+void BM_ScaledKeptFrame(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    const double zoom = double(state.range(1)) / 100.0;
+    auto map = figureMap(size);
+    const QImage kept = map->picture();
+    QImage window(size, size, QImage::Format_ARGB32_Premultiplied);
+    const QRectF where(size * 0.4 * (1 - zoom), size * 0.6 * (1 - zoom), size * zoom, size * zoom);
+    for (auto _ : state) {
+        QPainter p(&window);
+        mapctl::KeptFrame::paintScaled(p, kept, where, QSizeF(size, size));
+    }
+}
+BENCHMARK(BM_ScaledKeptFrame)->ArgNames({"size", "zoom"})->Args({2880, 120})->Args({2880, 83})->Unit(benchmark::kMillisecond);
+
 void BM_FigureRedrawAfterToggle(benchmark::State &state)
 {
     auto map = figureMap(int(state.range(0)));

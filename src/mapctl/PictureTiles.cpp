@@ -27,17 +27,29 @@ void over(quint32 *dst, const quint32 *src, int count)
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaMask = _mm_set1_epi32(int(0xff000000u));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-        const __m128i alpha = _mm_and_si128(s, alphaMask);
+    const auto four = [&](int at, __m128i s) {
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff)
-            continue; // all four transparent
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xffff) {
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), s);
-            continue; // all four opaque
-        }
-        overFour(dst + i, s);
+            return; // all four transparent
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask)) == 0xffff)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + at), s); // all four opaque
+        else
+            overFour(dst + at, s);
+    };
+    // Sixteen at a time: most of a held tile is transparent.
+    for (; i + 16 <= count; i += 16) {
+        const auto *from = reinterpret_cast<const __m128i *>(src + i);
+        const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+        const __m128i c = _mm_loadu_si128(from + 2), d = _mm_loadu_si128(from + 3);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)), zero))
+            == 0xffff)
+            continue;
+        four(i, a);
+        four(i + 4, b);
+        four(i + 8, c);
+        four(i + 12, d);
     }
+    for (; i + 4 <= count; i += 4)
+        four(i, _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i)));
 #endif
     for (; i < count; ++i) {
         const quint32 s = src[i];
@@ -102,6 +114,112 @@ int PictureTiles::heldCount() const
     return int(std::count(m_held.begin(), m_held.end(), uchar(1)));
 }
 
+void PictureTiles::heldRuns(int r, std::vector<std::pair<int, int>> &runs) const
+{
+    const uchar *row = m_held.data() + std::size_t(r) * std::size_t(m_columns);
+    const int width = m_size.width();
+    runs.clear();
+    for (int c = 0; c < m_columns;) {
+        if (!row[c]) {
+            ++c;
+            continue;
+        }
+        int end = c;
+        while (end < m_columns && row[end])
+            ++end;
+        runs.emplace_back(c * kSide, std::min(width, end * kSide));
+        c = end;
+    }
+}
+
+void PictureTiles::compose(const QImage &below, const QImage *layer, const PictureTiles *layerTiles,
+                           const QImage &above, const PictureTiles &aboveTiles, QImage &frame,
+                           const PictureTiles *only)
+{
+    const QSize size = frame.size();
+    if (!layer || !layerTiles || layerTiles->m_held.empty() || layer->size() != size || layer->depth() != 32
+        || layerTiles->m_size != size) {
+        layer = nullptr;
+        layerTiles = nullptr;
+    }
+    if (below.size() != size || below.depth() != 32 || frame.depth() != 32
+        || (only && (only->m_size != size || only->m_held.empty())))
+        return;
+    const bool withAbove = above.size() == size && above.depth() == 32 && aboveTiles.m_size == size
+        && !aboveTiles.m_held.empty();
+    uchar *bits = frame.bits();
+    const qsizetype stride = frame.bytesPerLine();
+    const int rows = (size.height() + kSide - 1) / kSide;
+    const qsizetype belowStride = below.bytesPerLine();
+    const qsizetype layerStride = layer ? layer->bytesPerLine() : 0;
+    const qsizetype aboveStride = withAbove ? above.bytesPerLine() : 0;
+    const uchar *belowBits = below.constBits();
+    const uchar *layerBits = layer ? layer->constBits() : nullptr;
+    const uchar *aboveBits = withAbove ? above.constBits() : nullptr;
+    DrawingBands::run(DrawingBands::bandsFor(size), rows, [&](int, int top, int bottom) {
+        std::vector<std::pair<int, int>> layerRuns, aboveRuns, made, layerOver, aboveOver;
+        for (int r = top; r <= bottom; ++r) {
+            if (layer)
+                layerTiles->heldRuns(r, layerRuns);
+            if (withAbove)
+                aboveTiles.heldRuns(r, aboveRuns);
+            if (only)
+                only->heldRuns(r, made);
+            else
+                made.assign(1, {0, size.width()});
+            if (made.empty())
+                continue;
+            // The runs laid over, each within the stretches made.
+            const auto within = [&](const std::vector<std::pair<int, int>> &runs,
+                                    std::vector<std::pair<int, int>> &cut) {
+                cut.clear();
+                std::size_t m = 0;
+                for (const auto &[x0, x1] : runs) {
+                    while (m < made.size() && made[m].second <= x0)
+                        ++m;
+                    for (std::size_t k = m; k < made.size() && made[k].first < x1; ++k)
+                        cut.emplace_back(std::max(x0, made[k].first), std::min(x1, made[k].second));
+                }
+            };
+            within(layerRuns, layerOver);
+            within(aboveRuns, aboveOver);
+            const int y0 = r * kSide, y1 = std::min(size.height() - 1, y0 + kSide - 1);
+            for (int y = y0; y <= y1; ++y) {
+                auto *dst = reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride);
+#ifdef __SSE2__
+                // The held tiles a few rows further down are fetched while
+                // this row is made (see blendOnto()).
+                if (y + kAhead < size.height()) {
+                    const auto fetch = [&](const std::vector<std::pair<int, int>> &runs, const uchar *of,
+                                           qsizetype ofStride) {
+                        const uchar *row = of + qsizetype(y + kAhead) * ofStride;
+                        for (const auto &[x0, x1] : runs)
+                            for (int x = x0; x < x1; x += 16)
+                                _mm_prefetch(reinterpret_cast<const char *>(row + x * 4), _MM_HINT_T0);
+                    };
+                    fetch(layerOver, layerBits, layerStride);
+                    fetch(aboveOver, aboveBits, aboveStride);
+                    if (only) {
+                        // Only some tiles are made: the copy's memory there too.
+                        fetch(made, belowBits, belowStride);
+                        fetch(made, bits, stride);
+                    }
+                }
+#endif
+                const auto *from = reinterpret_cast<const quint32 *>(belowBits + qsizetype(y) * belowStride);
+                for (const auto &[m0, m1] : made)
+                    std::memcpy(dst + m0, from + m0, std::size_t(m1 - m0) * 4);
+                for (const auto &[x0, x1] : layerOver)
+                    over(dst + x0, reinterpret_cast<const quint32 *>(layerBits + qsizetype(y) * layerStride) + x0,
+                         x1 - x0);
+                for (const auto &[x0, x1] : aboveOver)
+                    over(dst + x0, reinterpret_cast<const quint32 *>(aboveBits + qsizetype(y) * aboveStride) + x0,
+                         x1 - x0);
+            }
+        }
+    });
+}
+
 void PictureTiles::blendOnto(const QImage &picture, QImage &frame) const
 {
     if (picture.size() != m_size || frame.size() != m_size || picture.depth() != 32 || frame.depth() != 32
@@ -113,19 +231,7 @@ void PictureTiles::blendOnto(const QImage &picture, QImage &frame) const
     DrawingBands::run(DrawingBands::bandsFor(m_size), m_rows, [&](int, int top, int bottom) {
         std::vector<std::pair<int, int>> runs; // x0, x1 (exclusive) of the held tiles of a row of tiles
         for (int r = top; r <= bottom; ++r) {
-            const uchar *row = m_held.data() + std::size_t(r) * std::size_t(m_columns);
-            runs.clear();
-            for (int c = 0; c < m_columns;) {
-                if (!row[c]) {
-                    ++c;
-                    continue;
-                }
-                int end = c;
-                while (end < m_columns && row[end])
-                    ++end;
-                runs.emplace_back(c * kSide, std::min(width, end * kSide));
-                c = end;
-            }
+            heldRuns(r, runs);
             if (runs.empty())
                 continue;
             // Pixel row by pixel row, left to right: the memory is read in

@@ -33,12 +33,26 @@ public:
     // QPainter's drawImage does in its default mode: in the marked tiles
     // only, pixel for pixel QPainter's result.
     void blendOnto(const QImage &picture, QImage &frame) const;
+    // Makes `frame` in one pass: `below` (opaque) copied, `layer` laid over
+    // in the tiles `layerTiles` marks (when `layer` is given), then `above` in
+    // the tiles `aboveTiles` marks; all of the same size. Each row of the
+    // frame is made at once while it is in the cache: pixel for pixel the
+    // copy and the two blendOnto() one after the other. With `only` (of the
+    // same size), only the tiles it marks are made, the rest of `frame` is
+    // left as it is.
+    static void compose(const QImage &below, const QImage *layer, const PictureTiles *layerTiles,
+                        const QImage &above, const PictureTiles &aboveTiles, QImage &frame,
+                        const PictureTiles *only = nullptr);
     // Copies `from` into `frame` (of the same size and depth).
     static void copy(const QImage &from, QImage &frame);
     // Sets every pixel of `frame` (32 bits deep) to `pixel`.
     static void fill(QImage &frame, quint32 pixel);
 
 private:
+    // The stretches of held tiles in the row of tiles `row`, as pixel
+    // columns [first, end).
+    void heldRuns(int row, std::vector<std::pair<int, int>> &runs) const;
+
     QSize m_size;
     int m_columns = 0, m_rows = 0;
     std::vector<uchar> m_held; // row by row, 1 where a tile holds anything

@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace mapctl {
 
@@ -93,6 +95,15 @@ struct TMapPrivate
     mapctl::PictureTiles changingTiles;
     const MapLayer *changingLayer = nullptr;
     quint64 changingSerial = 0;
+    quint64 keptSerial = 0; // counts the pictures `below` and `above` made
+    // The frame last made in one pass while the painter's pixels still hold
+    // it: where it lies, of which `below` and `above`, and of which layers.
+    struct Composed
+    {
+        const uchar *bits = nullptr;
+        quint64 kept = 0;
+        std::vector<Mark> marks;
+    } composed;
 
     // Navigation.
     MapRectangle maximum; // zooming out about a point stops here
@@ -527,11 +538,35 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
     const int split = d->split;
     std::vector<Mark> &marks = d->marks;
     marks.clear();
+    // With no handler drawing between the layers, a kept frame is made in
+    // one pass at the end, once all layers are found as expected: `below`
+    // copied, the changing layer and `above` laid over it row by row. Until
+    // then the copy and the changing layer are pending.
+    const bool drawnBetween = isSignalConnected(QMetaMethod::fromSignal(&TMap::OnBeforeLayerDraw))
+        || isSignalConnected(QMetaMethod::fromSignal(&TMap::OnAfterLayerDraw));
+    bool belowPending = false;
+    const QImage *changingPending = nullptr;
+    // A frame that is not made in one pass leaves the painter's pixels as
+    // no such frame.
+    const TMapPrivate::Composed last = std::exchange(d->composed, TMapPrivate::Composed{});
+    QImage composed; // the painter's pixels, while something is pending
+    const auto unpend = [&] {
+        if (!belowPending)
+            return;
+        mapctl::PictureTiles::copy(d->below, composed);
+        if (changingPending)
+            d->changingTiles.blendOnto(*changingPending, composed);
+        belowPending = false;
+        changingPending = nullptr;
+    };
     if (kept) {
         if (split >= 0 && split < count && int(d->splitMarks.size()) == count && d->below.size() == view.pixels) {
             stage = Stage::Below;
             QImage onto = pixelsUnder(painter, view.pixels);
-            if (!onto.isNull()) {
+            if (!onto.isNull() && !drawnBetween) {
+                composed = onto;
+                belowPending = true;
+            } else if (!onto.isNull()) {
                 mapctl::PictureTiles::copy(d->below, onto);
             } else {
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -619,6 +654,7 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
             const int k = int(marks.size()) - 1;
             if (stage == Stage::Below && k < split && !(mark == d->splitMarks[std::size_t(k)])) {
                 // Not as expected: composed one by one from here.
+                belowPending = false;
                 painter.fillRect(frame, Qt::white);
                 blendLayers(painter, marks, 0, std::size_t(k) + 1);
                 stage = Stage::Normal;
@@ -634,23 +670,56 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
                             d->changingLayer = mark.layer;
                             d->changingSerial = mark.serial;
                         }
-                        d->changingTiles.blendOnto(s.shownPicture(), onto);
+                        if (belowPending)
+                            changingPending = &s.shownPicture();
+                        else
+                            d->changingTiles.blendOnto(s.shownPicture(), onto);
                     } else {
+                        if (mark.visible)
+                            unpend();
                         blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
                     }
                     stage = Stage::Above;
                 } else {
+                    belowPending = false;
                     painter.fillRect(frame, Qt::white);
                     blendLayers(painter, marks, 0, std::size_t(k) + 1);
                     stage = Stage::Normal;
                 }
             } else if (stage == Stage::Above && !(mark == d->splitMarks[std::size_t(k)])) {
+                unpend();
                 blendLayers(painter, marks, std::size_t(split) + 1, std::size_t(k) + 1);
                 stage = Stage::Normal;
             } else if (stage == Stage::Normal) {
                 blendLayers(painter, marks, std::size_t(k), std::size_t(k) + 1);
             }
-            if (stage == Stage::Above && i == 0) {
+            if (stage == Stage::Above && i == 0 && belowPending && d->aboveTiles.pictureSize() == view.pixels) {
+                // When the painter's pixels hold the last frame made this way,
+                // of the same layers but the changing one, only the tiles
+                // that layer's picture holds are made again.
+                bool same = last.bits == composed.constBits() && last.kept == d->keptSerial
+                    && last.marks.size() == marks.size();
+                for (std::size_t m = 0; same && m < marks.size(); ++m)
+                    same = int(m) == split || last.marks[m] == marks[m];
+                const mapctl::PictureTiles *only = nullptr;
+                if (same && !(last.marks[std::size_t(split)] == marks[std::size_t(split)])) {
+                    const Mark &was = last.marks[std::size_t(split)], &now = marks[std::size_t(split)];
+                    if (was.visible != now.visible && was.layer == now.layer && d->changingLayer == now.layer
+                        && d->changingSerial == (was.visible ? was.serial : now.serial)
+                        && d->changingTiles.pictureSize() == view.pixels)
+                        only = &d->changingTiles;
+                    else
+                        same = false;
+                }
+                if (!same || only)
+                    mapctl::PictureTiles::compose(d->below, changingPending, &d->changingTiles, d->above,
+                                                  d->aboveTiles, composed, only);
+                d->composed = TMapPrivate::Composed{composed.constBits(), d->keptSerial, marks};
+                belowPending = false;
+                changingPending = nullptr;
+                stage = Stage::Normal;
+            } else if (stage == Stage::Above && i == 0) {
+                unpend();
                 QImage onto;
                 if (d->aboveTiles.pictureSize() == view.pixels
                     && !(onto = pixelsUnder(painter, view.pixels)).isNull())
@@ -664,6 +733,7 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
         if (!self)
             return false;
     }
+    unpend();
     if (fresh) {
         // Composed of no kept pictures: the next change composes anew.
         d->backMarks.clear();
@@ -697,6 +767,7 @@ void TMap::keepAroundChange(const QSize &pixels)
             d->below = QImage();
             d->above = QImage();
             d->aboveTiles.clear();
+            ++d->keptSerial;
         }
         if (changed == d->split && changed >= 0)
             d->splitMarks = marks;
@@ -709,6 +780,7 @@ void TMap::keepAroundChange(const QSize &pixels)
         d->below = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         d->above = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
+    ++d->keptSerial;
     d->below.fill(Qt::white);
     d->above.fill(Qt::transparent);
     {

@@ -5,6 +5,7 @@
 #include "ImageLayer.h"
 #include "MapFixtures.h"
 #include "PictureTiles.h"
+#include "ScaledFrame.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
 
@@ -121,6 +122,10 @@ private slots:
     void keptFramesSameAsComposedOneByOne_data();
     void keptFramesSameAsComposedOneByOne();
     void keptPictureLaidOverAsPainterDoes();
+    void switchFramesInOnePassSameAsInDrawingOrder_data();
+    void switchFramesInOnePassSameAsInDrawingOrder();
+    void scaledFrameSameAsPainter_data();
+    void scaledFrameSameAsPainter();
     void wheelPreviewSameAsOneThread_data();
     void wheelPreviewSameAsOneThread();
     void panFrameSameAsOneThread();
@@ -381,6 +386,56 @@ void TestMapctlBands::keptFramesSameAsComposedOneByOne()
     QVERIFY(byOne[0] != byOne[1]);
 }
 
+void TestMapctlBands::switchFramesInOnePassSameAsInDrawingOrder_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("layer"); // the one switched
+    QTest::addColumn<int>("other"); // switched once between, or -1
+    QTest::newRow("thick lines, one thread") << 1 << 5 << -1;
+    QTest::newRow("thick lines, two threads") << 2 << 5 << -1;
+    QTest::newRow("hatched polygons, two threads") << 2 << 10 << -1;
+    QTest::newRow("labelled places on top, two threads") << 2 << 0 << -1;
+    QTest::newRow("figure at the bottom, two threads") << 2 << 12 << -1;
+    QTest::newRow("another layer below switched between") << 2 << 5 << 9;
+    QTest::newRow("another layer above switched between") << 2 << 10 << 1;
+}
+
+// Without a handler of the layer signals a switch frame is made in one pass,
+// and after the first such frame only in the switched layer's tiles; with a
+// handler (which draws nothing here) it is composed in drawing order. Both
+// give the same picture, pixel for pixel, through every switch, also when
+// another layer changes between two switches.
+void TestMapctlBands::switchFramesInOnePassSameAsInDrawingOrder()
+{
+    QFETCH(int, threads);
+    QFETCH(int, layer);
+    QFETCH(int, other);
+    DrawingBands::setThreads(threads);
+    auto onePass = makeMap(QSize(1200, 1000));
+    auto inOrder = makeMap(QSize(1200, 1000));
+    int raised = 0;
+    QObject::connect(inOrder.get(), &TMap::OnAfterLayerDraw, inOrder.get(), [&raised] { ++raised; });
+    QImage before;
+    for (int step = 0; step < 9; ++step) {
+        for (TMap *map : {onePass.get(), inOrder.get()}) {
+            if (step > 0)
+                map->Layers()->at(layer)->setVisible(!map->Layers()->at(layer)->visible());
+            if (step == 5 && other >= 0)
+                map->Layers()->at(other)->setVisible(false);
+            map->redraw();
+        }
+        // Copies: a picture still shared with the map would make its next
+        // frame be drawn into new memory.
+        const QImage frame = onePass->picture().copy();
+        const QString diff = difference(frame, inOrder->picture().copy());
+        QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(step).arg(diff)));
+        if (step > 0)
+            QVERIFY2(frame != before, qPrintable(QStringLiteral("step %1 shows no switch").arg(step)));
+        before = frame;
+    }
+    QVERIFY(raised > 0);
+}
+
 // The same at the level of a single kept picture: semi-transparent,
 // transparent and opaque pixels, in a few scattered tiles.
 void TestMapctlBands::keptPictureLaidOverAsPainterDoes()
@@ -420,6 +475,85 @@ void TestMapctlBands::keptPictureLaidOverAsPainterDoes()
         const QString diff = difference(laid, expected);
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
+}
+
+void TestMapctlBands::scaledFrameSameAsPainter_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("wide");     // groups of eight by the processor's permutes
+    QTest::addColumn<double>("ratio");  // of the painter (device pixels per logical one)
+    QTest::addColumn<QPointF>("moved"); // the painter's translation, device pixels
+    QTest::addColumn<double>("zoom");   // the picture's size in the area, relative
+    QTest::addColumn<QPointF>("at");    // the picture's top left corner, part of the area
+    QTest::addColumn<double>("clip");   // part of the area's width clipped to (its edge 0.7 into a device pixel), or 0
+    QTest::newRow("one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0;
+    QTest::newRow("one notch in, run by run") << 2 << false << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12)
+                                              << 0.0;
+    QTest::newRow("one notch out") << 2 << true << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0;
+    QTest::newRow("one notch out, run by run") << 1 << false << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1)
+                                               << 0.0;
+    QTest::newRow("far in") << 2 << true << 1.0 << QPointF() << 6.3 << QPointF(-2.1, -3.3) << 0.0;
+    QTest::newRow("far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0;
+    QTest::newRow("far out, run by run") << 2 << false << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0;
+    QTest::newRow("ratio 2, divider between pixels") << 2 << true << 2.0 << QPointF() << 1.44 << QPointF(-0.2, -0.1)
+                                                     << 0.43719;
+    QTest::newRow("ratio 1.5, moved, clipped") << 3 << true << 1.5 << QPointF(7, 3) << 0.69 << QPointF(0.13, 0.05)
+                                               << 0.57142;
+    QTest::newRow("ratio 1.25, run by run, clipped") << 2 << false << 1.25 << QPointF(1, 0) << 1.728
+                                                     << QPointF(-0.3, -0.25) << 0.33386;
+    QTest::newRow("unscaled, moved") << 2 << true << 1.0 << QPointF(5, 9) << 1.0 << QPointF(0.01, 0.02) << 0.0;
+}
+
+// A kept picture scaled without smoothing into the frame, gathered row by
+// row, against the painter's own drawing: the same pixels, also where rows
+// are wider than the painter's fetches (2048 pixels) and along a clip edge
+// that falls between device pixels.
+void TestMapctlBands::scaledFrameSameAsPainter()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, wide);
+    QFETCH(double, ratio);
+    QFETCH(QPointF, moved);
+    QFETCH(double, zoom);
+    QFETCH(QPointF, at);
+    QFETCH(double, clip);
+    DrawingBands::setThreads(threads);
+    mapctl::ScaledFrame::setWideGather(wide);
+    const QSize device(2600, 700);
+    QImage picture(2500, 640, QImage::Format_ARGB32_Premultiplied);
+    std::mt19937 rng(17);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = 0xff000000u | (rng() & 0xffffffu);
+    }
+    const QSizeF area((device.width() - moved.x()) / ratio, (device.height() - moved.y()) / ratio);
+    const QRectF where(area.width() * at.x(), area.height() * at.y(), area.width() * zoom, area.height() * zoom);
+    const QRectF visible = where & QRectF(QPointF(0, 0), area);
+    QVERIFY(!visible.isEmpty());
+    const double sx = picture.width() / where.width(), sy = picture.height() / where.height();
+    const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
+                        visible.width() * sx, visible.height() * sy);
+    QImage expected(device, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(qRgb(20, 40, 60));
+    const QImage before = expected.copy();
+    QImage gathered = expected.copy();
+    for (QImage *frame : {&expected, &gathered}) {
+        QPainter p(frame);
+        p.translate(moved);
+        p.scale(ratio, ratio);
+        if (clip > 0)
+            p.setClipRect(QRectF(0, 0, area.width() * clip, area.height()));
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        if (frame == &expected)
+            p.drawImage(visible, picture, source);
+        else
+            QVERIFY(mapctl::ScaledFrame::paint(p, picture, visible, source));
+    }
+    mapctl::ScaledFrame::setWideGather(true);
+    QVERIFY(gathered != before);
+    const QString diff = difference(gathered, expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
 void TestMapctlBands::wheelPreviewSameAsOneThread_data()
