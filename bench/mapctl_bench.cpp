@@ -10,7 +10,8 @@
 //   BM_FigureAtRatio size:416/ratio:2 <= 2.5 x size:416/ratio:1
 //   BM_ClassLightUp/N, BM_ClassHide/N <= 0.25 x BM_FigureFullRedraw size:N/part:1
 //     (N = 1024 and 2880; the last frame patched where the changed classes
-//     lie, no layer drawn again); BM_ClassFirstLightUpInAView/N, the first
+//     lie, no layer drawn again); BM_ClassBackToPlain/N, the pointer leaving
+//     the legend, the same; BM_ClassFirstLightUpInAView/N, the first
 //     change after the view changed once the map has prepared it (as fast
 //     as the next ones), beside BM_ClassFirstLightUpUnprepared/N (before it
 //     is prepared) and BM_ClassPreparationWork/N (what the preparation does,
@@ -688,7 +689,38 @@ void BM_ClassFirstLightUpInAView(benchmark::State &state)
     }
     state.counters["unprepared"] = unprepared;
 }
-BENCHMARK(BM_ClassFirstLightUpInAView)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
+// Each iteration waits for a preparation (untimed): a fixed count keeps the
+// run short.
+BENCHMARK(BM_ClassFirstLightUpInAView)->Arg(1024)->Arg(2880)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The pointer leaving the legend after the first row of a new view was lit
+// up: the plain map again (timed).
+void BM_ClassBackToPlain(benchmark::State &state)
+{
+    auto map = figureMap(int(state.range(0)));
+    map->setPrepareClassChanges(true);
+    MapLayer *figure = figureOf(*map);
+    int i = 0, unprepared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        newViewDrawn(*map, figure, ++i);
+        QElapsedTimer waited;
+        waited.start();
+        while (!map->classChangesPrepared() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        unprepared += map->classChangesPrepared() ? 0 : 1;
+        mapctl::ClassColours colours;
+        colours.lit = true;
+        colours.litColour = kClassOne;
+        figure->setClassColours(colours);
+        map->redraw();
+        state.ResumeTiming();
+        figure->setClassColours(mapctl::ClassColours());
+        map->redraw();
+    }
+    state.counters["unprepared"] = unprepared;
+}
+BENCHMARK(BM_ClassBackToPlain)->Arg(1024)->Arg(2880)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 // The same when the row is pointed at before the map has prepared the
 // change (a map without a legend that lights classes up): the change makes

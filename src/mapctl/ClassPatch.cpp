@@ -52,6 +52,31 @@ int runEnd(const uchar *indices, int x, int width)
     return end;
 }
 
+// A colour that no entry of `palette` (premultiplied) has, as class rules
+// compare colours: lit up, it leaves every class faded. Of 257 candidates
+// at least one is free.
+QRgb colourOfNoClass(const QVector<QRgb> &palette)
+{
+    for (QRgb candidate = 0; candidate <= 256; ++candidate) {
+        const bool taken = std::any_of(palette.cbegin(), palette.cend(), [candidate](QRgb c) {
+            return qAlpha(c) != 0 && (qUnpremultiply(c) & 0xFFFFFFu) == candidate;
+        });
+        if (!taken)
+            return qRgb(qRed(candidate), qGreen(candidate), qBlue(candidate));
+    }
+    return qRgb(0, 0, 0);
+}
+
+// How many entries of the colour table two class rules show differently.
+int classesChanged(const QVector<QRgb> &palette, const ClassColours &a, const ClassColours &b)
+{
+    const QVector<QRgb> x = a.applied(palette), y = b.applied(palette);
+    int n = 0;
+    for (int k = 0; k < x.size() && k < y.size(); ++k)
+        n += x[k] != y[k];
+    return n;
+}
+
 } // namespace
 
 std::vector<ClassPatch::Shown> ClassPatch::shownOf(const MapLayers &layers, const MapRectangle &placement)
@@ -136,9 +161,10 @@ bool ClassPatch::Kept::isFor(const std::vector<Shown> &now, int image, quint64 v
 
 bool ClassPatch::Kept::make(const std::vector<const LayerState *> &states, const std::vector<Shown> &now,
                             int image, const MapView &view, quint64 viewSerial, const MapRectangle &placement,
-                            uchar outside, const std::atomic<bool> *cancelled)
+                            uchar outside, const std::atomic<bool> *cancelled, bool withOther)
 {
     valid = false;
+    otherValid = false;
     auto stop = [cancelled]() { return cancelled && cancelled->load(); };
     const LayerState &state = *states[std::size_t(image)];
     if (state.raster->classified)
@@ -163,6 +189,42 @@ bool ClassPatch::Kept::make(const std::vector<const LayerState *> &states, const
             aboveBounds |= LayerRenderer::renderOver(*states[std::size_t(i)], view, placement, above);
     }
     aboveBounds &= above.rect();
+
+    // Those below it on white, as the frame starts; white alone needs no picture.
+    const int count = int(now.size());
+    bool anyBelow = false;
+    for (int i = image + 1; i < count; ++i)
+        anyBelow = anyBelow || now[std::size_t(i)].visible;
+    if (anyBelow) {
+        ensurePicture(below, view.pixels);
+        below.fill(Qt::white);
+        for (int i = count - 1; i > image; --i) {
+            if (stop()) {
+                above.fill(Qt::transparent);
+                return false;
+            }
+            if (now[std::size_t(i)].visible)
+                LayerRenderer::renderOver(*states[std::size_t(i)], view, placement, below);
+        }
+    } else {
+        below = QImage();
+    }
+    if (stop()) {
+        above.fill(Qt::transparent);
+        return false;
+    }
+
+    otherValid = false;
+    if (withOther && state.raster->classified) {
+        // Every class faded: the frame of a class lit up, before the class is.
+        ClassColours faded = now[std::size_t(image)].colours;
+        faded.lit = true;
+        faded.litColour = colourOfNoClass(state.raster->palette);
+        composeOther(state, faded);
+        otherColours = faded;
+        otherValid = true;
+    }
+
     const int H = view.pixels.height();
     aboveSpans.clear();
     aboveValues.clear();
@@ -195,23 +257,6 @@ bool ClassPatch::Kept::make(const std::vector<const LayerState *> &states, const
     }
     aboveRows[std::size_t(H)] = aboveSpans.size();
 
-    // Those below it on white, as the frame starts; white alone needs no picture.
-    const int count = int(now.size());
-    bool anyBelow = false;
-    for (int i = image + 1; i < count; ++i)
-        anyBelow = anyBelow || now[std::size_t(i)].visible;
-    if (anyBelow) {
-        ensurePicture(below, view.pixels);
-        below.fill(Qt::white);
-        for (int i = count - 1; i > image; --i) {
-            if (stop())
-                return false;
-            if (now[std::size_t(i)].visible)
-                LayerRenderer::renderOver(*states[std::size_t(i)], view, placement, below);
-        }
-    } else {
-        below = QImage();
-    }
     if (stop())
         return false;
 
@@ -224,6 +269,29 @@ bool ClassPatch::Kept::make(const std::vector<const LayerState *> &states, const
     this->outside = outside;
     valid = true;
     return true;
+}
+
+void ClassPatch::Kept::composeOther(const LayerState &image, const ClassColours &colours)
+{
+    ensurePicture(other, above.size());
+    const QVector<QRgb> table = colours.applied(image.raster->palette);
+    const int W = other.width(), H = other.height();
+    for (int y = 0; y < H; ++y) {
+        const uchar *k = indices.constScanLine(y);
+        const auto *over = reinterpret_cast<const QRgb *>(above.constScanLine(y));
+        const QRgb *under = below.isNull() ? nullptr : reinterpret_cast<const QRgb *>(below.constScanLine(y));
+        auto *row = reinterpret_cast<QRgb *>(other.scanLine(y));
+        for (int x = 0; x < W; ++x) {
+            // As the patches write a pixel: the image's colour over what lies
+            // below, what lies above over that.
+            const QRgb c = table[k[x]];
+            const quint32 alpha = c >> 24;
+            const QRgb base = under ? under[x] : kWhite;
+            const QRgb image = alpha == 255 ? c : alpha == 0 ? base : c + byteMul(base, 255 - alpha);
+            const QRgb a = over[x];
+            row[x] = a == 0 ? image : (a >> 24) == 255 ? a : a + byteMul(image, 255 - (a >> 24));
+        }
+    }
 }
 
 void ClassPatch::setPreparing(bool on, const MapLayers &layers)
@@ -304,7 +372,7 @@ void ClassPatch::prepare(const MapLayers &layers)
         for (std::size_t k = 0; k < states->size(); ++k)
             if (now[k].visible)
                 pointers[k] = &(*states)[k];
-        return kept.make(pointers, now, image, view, serial, placement, outside, &cancelled);
+        return kept.make(pointers, now, image, view, serial, placement, outside, &cancelled, true);
     });
 }
 
@@ -335,32 +403,65 @@ bool ClassPatch::prepared(const MapLayers &layers)
     return m_kept.isFor(now, image, m_viewSerial, m_view, m_placement, outside);
 }
 
-ClassPatch::Result ClassPatch::patch(QImage &back, const MapLayers &layers, const MapView &view,
-                                     quint64 viewSerial, const MapRectangle &placement, const Raise &raise)
+int ClassPatch::changedImage(const QImage &back, const MapLayers &layers, const MapView &view,
+                             quint64 viewSerial, const MapRectangle &placement, std::vector<Shown> &now) const
 {
     if (!m_valid || viewSerial != m_viewSerial || view.pixels != m_view.pixels || back.size() != view.pixels
         || back.format() != QImage::Format_ARGB32_Premultiplied || view.devicePixelRatio != m_view.devicePixelRatio
         || view.labelFont != m_view.labelFont || !(placement == m_placement))
-        return Result::NotPatched;
-    const std::vector<Shown> now = shownOf(layers, placement);
+        return -1;
+    now = shownOf(layers, placement);
     if (now.size() != m_shown.size())
-        return Result::NotPatched;
+        return -1;
     // Exactly one layer may differ, and only in its class colours.
     int image = -1;
     for (std::size_t k = 0; k < now.size(); ++k) {
         if (!now[k].layer || !now[k].sameDrawing(m_shown[k]))
-            return Result::NotPatched;
+            return -1;
         if (now[k].colours != m_shown[k].colours) {
             if (image >= 0)
-                return Result::NotPatched;
+                return -1;
             image = int(k);
         }
     }
     if (image < 0 || !now[std::size_t(image)].visible)
-        return Result::NotPatched;
+        return -1;
     const LayerState &state = layers.at(image)->state();
     if (!state.raster || state.raster->levels.empty())
+        return -1;
+    return image;
+}
+
+void ClassPatch::takeNearerFrame(QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
+                                 const MapRectangle &placement)
+{
+    std::vector<Shown> now;
+    const int image = changedImage(back, layers, view, viewSerial, placement, now);
+    uchar outside = 0;
+    if (image < 0 || !patchable(layers.at(image)->state(), &outside))
+        return;
+    if (!m_kept.isFor(now, image, viewSerial, view, placement, outside))
+        adoptPrepared(now, image, viewSerial, view, placement, outside);
+    if (!m_kept.isFor(now, image, viewSerial, view, placement, outside) || !m_kept.otherValid
+        || m_kept.other.size() != back.size() || m_kept.other.format() != back.format())
+        return;
+    const QVector<QRgb> &palette = layers.at(image)->state().raster->palette;
+    const ClassColours &wanted = now[std::size_t(image)].colours;
+    ClassColours &shown = m_shown[std::size_t(image)].colours;
+    if (classesChanged(palette, m_kept.otherColours, wanted) >= classesChanged(palette, shown, wanted))
+        return;
+    std::swap(back, m_kept.other);
+    std::swap(shown, m_kept.otherColours);
+}
+
+ClassPatch::Result ClassPatch::patch(QImage &back, const MapLayers &layers, const MapView &view,
+                                     quint64 viewSerial, const MapRectangle &placement, const Raise &raise)
+{
+    std::vector<Shown> now;
+    const int image = changedImage(back, layers, view, viewSerial, placement, now);
+    if (image < 0)
         return Result::NotPatched;
+    const LayerState &state = layers.at(image)->state();
     const bool classified = state.raster->classified;
     uchar outside = 0;
     if (classified && !patchable(state, &outside))

@@ -123,6 +123,15 @@ public:
         std::vector<QRgb> aboveValues;
         std::vector<std::size_t> aboveRows;
         QImage below;        // the layers below the image on white; null: white alone
+        // A second whole frame of the view, with the image's classes shown
+        // by `otherColours`: made with every class faded when prepared, and
+        // then the frame the back buffer held before it took this one. A
+        // change is patched from whichever of the two frames differs from it
+        // in fewer classes (lighting a class up from the plain map, or going
+        // back to it, swaps the frames and patches one class or none).
+        QImage other;
+        ClassColours otherColours;
+        bool otherValid = false;
         bool valid = false;
 
         // Whether it was made for these layers and this view (class colours
@@ -131,10 +140,16 @@ public:
                    const MapRectangle &placement, uchar outside) const;
         // Makes it for `now` and `view`: `states` are the layers in index
         // order (null where not drawn: hidden layers). Any thread; stops,
-        // false and not valid, once `cancelled` is set.
+        // false and not valid, once `cancelled` is set. With `withOther`,
+        // `other` is made too: the frame with every class faded.
         bool make(const std::vector<const LayerState *> &states, const std::vector<Shown> &now, int image,
                   const MapView &view, quint64 viewSerial, const MapRectangle &placement, uchar outside,
-                  const std::atomic<bool> *cancelled);
+                  const std::atomic<bool> *cancelled, bool withOther = false);
+
+    private:
+        // `other`: the layers below, the image in `colours`, `above` (before
+        // its spans are taken out) over it, as the patches compose them.
+        void composeOther(const LayerState &image, const ClassColours &colours);
     };
 
     // Whether class colour changes of the image `image` are patched from a
@@ -142,7 +157,19 @@ public:
     // (returned in `outside`).
     static bool patchable(const LayerState &image, uchar *outside);
 
+    // Before a frame that patch() may patch, while no painter is on `back`:
+    // when the kept second frame of the view differs from the frame asked
+    // for in fewer classes than `back` does, the two are swapped, so that
+    // patch() starts from it. Same arguments as patch().
+    void takeNearerFrame(QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
+                         const MapRectangle &placement);
+
 private:
+    // The layer whose class colours alone changed since the frame in the
+    // back buffer, in the same view, with the layers as they stand (`now`);
+    // -1 when the frame cannot be patched.
+    int changedImage(const QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
+                     const MapRectangle &placement, std::vector<Shown> &now) const;
     static std::vector<Shown> shownOf(const MapLayers &layers, const MapRectangle &placement);
     // Takes over a Kept prepared for this view and these layers, if one is ready.
     void adoptPrepared(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,

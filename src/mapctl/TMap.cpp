@@ -835,6 +835,10 @@ void TMap::redraw()
         if (d->compare)
             d->compare->frame.setDevicePixelRatio(dpr);
     } else {
+        // A kept frame of this view nearer in its class colours to the one
+        // asked for is patched instead (before a painter holds the picture).
+        if (d->frameSerial == d->viewSerial)
+            d->classPatch.takeNearerFrame(back, d->layers, view, d->viewSerial, d->layers.vectorExtent());
         QPainter painter(&back);
         // Only an image's class colours changed since the frame in the back
         // buffer, in the same view: the frame is patched where those classes
