@@ -404,8 +404,11 @@ bool ClassPatch::prepared(const MapLayers &layers)
 }
 
 int ClassPatch::changedImage(const QImage &back, const MapLayers &layers, const MapView &view,
-                             quint64 viewSerial, const MapRectangle &placement, std::vector<Shown> &now) const
+                             quint64 viewSerial, const MapRectangle &placement, std::vector<Shown> &now,
+                             bool *unchanged) const
 {
+    if (unchanged)
+        *unchanged = false;
     if (!m_valid || viewSerial != m_viewSerial || view.pixels != m_view.pixels || back.size() != view.pixels
         || back.format() != QImage::Format_ARGB32_Premultiplied || view.devicePixelRatio != m_view.devicePixelRatio
         || view.labelFont != m_view.labelFont || !(placement == m_placement))
@@ -424,7 +427,12 @@ int ClassPatch::changedImage(const QImage &back, const MapLayers &layers, const 
             image = int(k);
         }
     }
-    if (image < 0 || !now[std::size_t(image)].visible)
+    if (image < 0) {
+        if (unchanged)
+            *unchanged = true;
+        return -1;
+    }
+    if (!now[std::size_t(image)].visible)
         return -1;
     const LayerState &state = layers.at(image)->state();
     if (!state.raster || state.raster->levels.empty())
@@ -435,8 +443,9 @@ int ClassPatch::changedImage(const QImage &back, const MapLayers &layers, const 
 void ClassPatch::takeNearerFrame(QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
                                  const MapRectangle &placement)
 {
+    m_swapped = -1;
     std::vector<Shown> now;
-    const int image = changedImage(back, layers, view, viewSerial, placement, now);
+    const int image = changedImage(back, layers, view, viewSerial, placement, now, nullptr);
     uchar outside = 0;
     if (image < 0 || !patchable(layers.at(image)->state(), &outside))
         return;
@@ -452,13 +461,20 @@ void ClassPatch::takeNearerFrame(QImage &back, const MapLayers &layers, const Ma
         return;
     std::swap(back, m_kept.other);
     std::swap(shown, m_kept.otherColours);
+    m_swapped = image;
 }
 
 ClassPatch::Result ClassPatch::patch(QImage &back, const MapLayers &layers, const MapView &view,
                                      quint64 viewSerial, const MapRectangle &placement, const Raise &raise)
 {
     std::vector<Shown> now;
-    const int image = changedImage(back, layers, view, viewSerial, placement, now);
+    bool unchanged = false;
+    int image = changedImage(back, layers, view, viewSerial, placement, now, &unchanged);
+    // The frame swapped in may show the classes as asked already: nothing
+    // to write, but the frame is made all the same.
+    if (image < 0 && unchanged && m_swapped >= 0 && m_swapped < int(now.size()) && now[std::size_t(m_swapped)].visible)
+        image = m_swapped;
+    m_swapped = -1;
     if (image < 0)
         return Result::NotPatched;
     const LayerState &state = layers.at(image)->state();

@@ -168,8 +168,9 @@ private:
     // The layer whose class colours alone changed since the frame in the
     // back buffer, in the same view, with the layers as they stand (`now`);
     // -1 when the frame cannot be patched.
+    // `unchanged` (if given) tells whether no layer changed at all.
     int changedImage(const QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
-                     const MapRectangle &placement, std::vector<Shown> &now) const;
+                     const MapRectangle &placement, std::vector<Shown> &now, bool *unchanged) const;
     static std::vector<Shown> shownOf(const MapLayers &layers, const MapRectangle &placement);
     // Takes over a Kept prepared for this view and these layers, if one is ready.
     void adoptPrepared(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,
@@ -195,6 +196,7 @@ private:
     std::vector<Shown> m_shown; // index order of the layers
 
     Kept m_kept;
+    int m_swapped = -1; // the image whose frame takeNearerFrame() just swapped in
     QImage m_scratch;      // true colour: the image drawn anew over what lies below
 
     bool m_preparing = false;

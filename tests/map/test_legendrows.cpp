@@ -797,6 +797,20 @@ void TestLegendRows::preparedChanges_followTheView()
     QCOMPARE(mapctl::LayerRenderer::renderCount(), before);
     failed = asDrawnAnew("prepared after two view changes");
     QVERIFY2(failed.isEmpty(), failed.constData());
+
+    // In a new view a row lit up and the pointer gone from the legend: the
+    // plain map again, pixel for pixel the frame shown before, and no layer
+    // drawn for either change.
+    leaveLegend();
+    QTest::keyClick(map, Qt::Key_Left);
+    QTRY_VERIFY(map->classChangesPrepared());
+    const QImage plain = map->picture().copy();
+    const quint64 beforeRows = mapctl::LayerRenderer::renderCount();
+    pointAt(1);
+    QTRY_VERIFY(map->picture() != plain);
+    leaveLegend();
+    QTRY_VERIFY(map->picture() == plain);
+    QCOMPARE(mapctl::LayerRenderer::renderCount(), beforeRows);
 }
 
 QTEST_MAIN(TestLegendRows)
