@@ -662,6 +662,28 @@ void newViewDrawn(TMap &map, MapLayer *figure, int i)
     map.redraw();
 }
 
+// The same, then the time a person takes to reach the legend: events
+// processed until the map has prepared the change. False if it did not.
+bool reachLegendInNewView(TMap &map, MapLayer *figure, int i)
+{
+    newViewDrawn(map, figure, i);
+    QElapsedTimer waited;
+    waited.start();
+    while (!map.classChangesPrepared() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return map.classChangesPrepared();
+}
+
+// The row of the first class pointed at: that class lit up, the map drawn.
+void lightUpClassOne(TMap &map, MapLayer *figure)
+{
+    mapctl::ClassColours colours;
+    colours.lit = true;
+    colours.litColour = kClassOne;
+    figure->setClassColours(colours);
+    map.redraw();
+}
+
 // The first class lit up after the view changed, as a person does it: the
 // frame of the new view drawn, then the time it takes to reach the legend
 // (events processed until the map has prepared the change, not timed), then
@@ -674,18 +696,9 @@ void BM_ClassFirstLightUpInAView(benchmark::State &state)
     int i = 0, unprepared = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        newViewDrawn(*map, figure, ++i);
-        QElapsedTimer waited;
-        waited.start();
-        while (!map->classChangesPrepared() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        unprepared += map->classChangesPrepared() ? 0 : 1;
+        unprepared += reachLegendInNewView(*map, figure, ++i) ? 0 : 1;
         state.ResumeTiming();
-        mapctl::ClassColours colours;
-        colours.lit = true;
-        colours.litColour = kClassOne;
-        figure->setClassColours(colours);
-        map->redraw();
+        lightUpClassOne(*map, figure);
     }
     state.counters["unprepared"] = unprepared;
 }
@@ -703,17 +716,8 @@ void BM_ClassBackToPlain(benchmark::State &state)
     int i = 0, unprepared = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        newViewDrawn(*map, figure, ++i);
-        QElapsedTimer waited;
-        waited.start();
-        while (!map->classChangesPrepared() && waited.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        unprepared += map->classChangesPrepared() ? 0 : 1;
-        mapctl::ClassColours colours;
-        colours.lit = true;
-        colours.litColour = kClassOne;
-        figure->setClassColours(colours);
-        map->redraw();
+        unprepared += reachLegendInNewView(*map, figure, ++i) ? 0 : 1;
+        lightUpClassOne(*map, figure);
         state.ResumeTiming();
         figure->setClassColours(mapctl::ClassColours());
         map->redraw();
@@ -734,11 +738,7 @@ void BM_ClassFirstLightUpUnprepared(benchmark::State &state)
         state.PauseTiming();
         newViewDrawn(*map, figure, ++i);
         state.ResumeTiming();
-        mapctl::ClassColours colours;
-        colours.lit = true;
-        colours.litColour = kClassOne;
-        figure->setClassColours(colours);
-        map->redraw();
+        lightUpClassOne(*map, figure);
     }
 }
 BENCHMARK(BM_ClassFirstLightUpUnprepared)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);

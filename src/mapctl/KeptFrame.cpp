@@ -95,41 +95,34 @@ void KeptFrame::paintMoved(QPainter &p, const QImage &picture, QPointF offset, Q
 
 void KeptFrame::paintScaled(QPainter &p, const QImage &picture, const QRectF &where, QSizeF size)
 {
-    {
+    const QRectF area(QPointF(0, 0), size);
+    // Only the part of the picture that lands in the area.
+    const QRectF visible = where & area;
+    const bool shows = !visible.isEmpty() && !picture.isNull();
+    QRectF source;
+    if (shows) {
+        const double sx = picture.width() / where.width();
+        const double sy = picture.height() / where.height();
+        source = QRectF((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
+                        visible.width() * sx, visible.height() * sy);
         // Gathered straight into the painter's picture where it can.
-        const QRectF area(QPointF(0, 0), size);
-        const QRectF visible = where & area;
-        if (!visible.isEmpty() && !picture.isNull()) {
-            const double sx = picture.width() / where.width();
-            const double sy = picture.height() / where.height();
-            const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
-                                visible.width() * sx, visible.height() * sy);
-            p.save();
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.setClipRect(area, Qt::IntersectClip);
-            const bool gathered = ScaledFrame::paint(p, picture, visible, source);
-            if (gathered)
-                fillAround(p, where, size);
-            p.restore();
-            if (gathered)
-                return;
-        }
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setClipRect(area, Qt::IntersectClip);
+        const bool gathered = ScaledFrame::paint(p, picture, visible, source);
+        if (gathered)
+            fillAround(p, where, size);
+        p.restore();
+        if (gathered)
+            return;
     }
     auto paint = [&](QPainter &q) {
         q.setCompositionMode(QPainter::CompositionMode_Source);
         q.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        const QRectF area(QPointF(0, 0), size);
         q.setClipRect(area, Qt::IntersectClip);
-        // Only the part of the picture that lands in the area.
-        const QRectF visible = where & area;
-        if (!visible.isEmpty() && !picture.isNull()) {
-            const double sx = picture.width() / where.width();
-            const double sy = picture.height() / where.height();
-            const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
-                                visible.width() * sx, visible.height() * sy);
+        if (shows)
             q.drawImage(visible, picture, source);
-        }
         fillAround(q, where, size);
     };
     if (paintInBands(p, paint))

@@ -282,6 +282,7 @@ private slots:
 
 private:
     TPictView *openFixture(Kind kind, const QByteArray &legend = kLegend);
+    TPictView *openUnderOverlays(Kind kind);
 
     std::unique_ptr<Session> m_session;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -320,6 +321,20 @@ TPictView *TestLegendRows::openFixture(Kind kind, const QByteArray &legend)
     // The mouse away from the legend, where an earlier test may have left it.
     QTest::mouseMove(view->Tab1, QPoint(view->Tab1->width() - 2, view->Tab1->height() - 2));
     QCoreApplication::processEvents();
+    return view;
+}
+
+// The fixture with roads, rivers and places over the figure, so that layers
+// above it show, its classes counted; null if it did not open.
+TPictView *TestLegendRows::openUnderOverlays(Kind kind)
+{
+    TPictView *view = openFixture(kind);
+    if (!view || !QTest::qWaitFor([view] { return bool(view->legendRows()->statistics()); }))
+        return nullptr;
+    for (OverlayCheckBox *box : {view->cbStra, view->cbFlue, view->cbOrte})
+        if (!box->isChecked())
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    view->Map->redraw();
     return view;
 }
 
@@ -622,17 +637,11 @@ void TestLegendRows::patchedFrames_asDrawnAnew_data()
 void TestLegendRows::patchedFrames_asDrawnAnew()
 {
     QFETCH(int, kind);
-    TPictView *view = openFixture(Kind(kind));
+    TPictView *view = openUnderOverlays(Kind(kind));
     QVERIFY(view);
-    QTRY_VERIFY(view->legendRows()->statistics());
     TMap *map = view->Map;
     MapLayer *figure = figureOf(map);
     QVERIFY(figure);
-    // Roads and rivers over the figure, so that layers above it show.
-    for (OverlayCheckBox *box : {view->cbStra, view->cbFlue, view->cbOrte})
-        if (!box->isChecked())
-            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    map->redraw();
     const int layersAboveFigure = [&] {
         int n = 0;
         for (int i = 0; i < map->Layers()->Count() - 1; ++i)
@@ -737,16 +746,11 @@ void TestLegendRows::patchedFrames_asDrawnAnew()
 // view is prepared, each shows the frame drawn anew; the last draws no layer.
 void TestLegendRows::preparedChanges_followTheView()
 {
-    TPictView *view = openFixture(Kind::PalettedNoData);
+    TPictView *view = openUnderOverlays(Kind::PalettedNoData);
     QVERIFY(view);
-    QTRY_VERIFY(view->legendRows()->statistics());
     TMap *map = view->Map;
     MapLayer *figure = figureOf(map);
     QVERIFY(figure);
-    for (OverlayCheckBox *box : {view->cbStra, view->cbFlue, view->cbOrte})
-        if (!box->isChecked())
-            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    map->redraw();
     QTRY_VERIFY(map->classChangesPrepared());
 
     auto pointAt = [&](int row) {
