@@ -26,6 +26,23 @@ constexpr int kGreen = 0x00ff00;
 
 } // namespace
 
+namespace {
+
+// The largest difference of a colour channel between two pictures of the
+// same size, pixel by pixel.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    return worst;
+}
+
+} // namespace
+
 class TestMapctlLayers : public QObject
 {
     Q_OBJECT
@@ -419,13 +436,7 @@ void TestMapctlLayers::toggledLayersLookLikeAFreshMap()
         // Equal up to the rounding of composing in another order.
         const QImage a = map.picture(), b = fresh.picture();
         QCOMPARE(a.size(), b.size());
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
-                                  qAbs(qBlue(p) - qBlue(q))});
-            }
+        const int worst = largestChannelDifference(a, b);
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("after switch %1: %2").arg(i + 1).arg(worst)));
     }
 }
@@ -636,13 +647,7 @@ void TestMapctlLayers::changedClassColoursLookLikeAFreshMap()
         // line covers the figure in part.
         const QImage a = map.picture(), b = fresh.picture();
         QCOMPARE(a.size(), b.size());
-        int worst = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
-                                  qAbs(qBlue(p) - qBlue(q))});
-            }
+        const int worst = largestChannelDifference(a, b);
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("after step %1: %2").arg(i + 1).arg(worst)));
     }
 }
