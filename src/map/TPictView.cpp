@@ -175,6 +175,9 @@ void TPictView::buildForm()
     // The wheel zooms whatever tool is chosen; keys work once the map has
     // the focus; pointing shows what lies under the cursor.
     Map->setWheelZoom(true);
+    // A maximised figure on a large screen: new views are drawn while the
+    // user goes on zooming and panning.
+    Map->setDrawInBackground(true);
     connect(Map, &TMap::zoomSettled, this, &TPictView::reportExtent);
     Map->setFocusPolicy(Qt::StrongFocus);
     Map->setMouseTracking(true);

@@ -359,15 +359,12 @@ void ClassPatch::prepare(const MapLayers &layers)
     for (std::size_t k = 0; k < now.size(); ++k) {
         if (!now[k].visible)
             continue;
-        LayerState copy = layers.at(int(k))->state();
-        copy.picture = QImage();
-        copy.recoloured = QImage();
-        copy.owner = nullptr;
-        (*states)[k] = std::move(copy);
+        (*states)[k] = layers.at(int(k))->state().drawingCopy();
     }
     std::unique_ptr<Kept> into = m_spare ? std::move(m_spare) : std::make_unique<Kept>();
     m_preparation.start(std::move(into), [states, now, image, view = m_view, serial = m_viewSerial,
                                           placement = m_placement, outside](Kept &kept, const std::atomic<bool> &cancelled) {
+        const DrawingBands::Cancellable stopsEarly(cancelled);
         std::vector<const LayerState *> pointers(states->size(), nullptr);
         for (std::size_t k = 0; k < states->size(); ++k)
             if (now[k].visible)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ClassColours.h"
-#include "ClassPreparation.h"
+#include "NewestJob.h"
 #include "LayerState.h"
 #include "MapRectangle.h"
 #include "MapView.h"
@@ -94,6 +94,9 @@ public:
             return layer == o.layer && visible == o.visible && key == o.key;
         }
     };
+    // What the layers' drawings depend on now (`placement`: where an image
+    // without georeferencing is stretched).
+    static std::vector<Shown> shownOf(const MapLayers &layers, const MapRectangle &placement);
 
     // What the patches of one view keep.
     struct Kept
@@ -171,7 +174,6 @@ private:
     // `unchanged` (if given) tells whether no layer changed at all.
     int changedImage(const QImage &back, const MapLayers &layers, const MapView &view, quint64 viewSerial,
                      const MapRectangle &placement, std::vector<Shown> &now, bool *unchanged) const;
-    static std::vector<Shown> shownOf(const MapLayers &layers, const MapRectangle &placement);
     // Takes over a Kept prepared for this view and these layers, if one is ready.
     void adoptPrepared(const std::vector<Shown> &now, int image, quint64 viewSerial, const MapView &view,
                        const MapRectangle &placement, uchar outside);
@@ -203,7 +205,7 @@ private:
     const MapLayers *m_layers = nullptr; // of the frame, while preparing
     std::unique_ptr<QTimer> m_prepareTimer;
     std::unique_ptr<Kept> m_spare; // its pictures reused by the next preparation
-    ClassPreparation<Kept> m_preparation;
+    NewestJob<Kept> m_preparation;
 };
 
 } // namespace mapctl

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace mapctl {
 
@@ -23,6 +24,8 @@ constexpr int kMostThreads = 64;
 constexpr int kBandsPerThread = 2;
 
 std::atomic<int> chosen{0};
+// The cancel flag of the pictures the thread draws, if any.
+thread_local const std::atomic<bool> *t_cancelled = nullptr;
 
 int machineThreads()
 {
@@ -83,6 +86,7 @@ namespace {
 struct Bands
 {
     const std::function<void(int band, int top, int bottom)> *draw = nullptr;
+    const std::atomic<bool> *cancelled = nullptr;
     int count = 0;
     int height = 0;
     std::atomic<int> next{0};
@@ -92,7 +96,8 @@ struct Bands
     void work()
     {
         for (int b = next++; b < count; b = next++) {
-            (*draw)(b, rows(b), rows(b + 1) - 1);
+            if (!cancelled || !cancelled->load(std::memory_order_relaxed))
+                (*draw)(b, rows(b), rows(b + 1) - 1);
             done.release();
         }
     }
@@ -109,6 +114,7 @@ void DrawingBands::run(int bands, int height, const std::function<void(int band,
     }
     auto state = std::make_shared<Bands>();
     state->draw = &draw;
+    state->cancelled = t_cancelled;
     state->count = bands;
     state->height = height;
     // The calling thread draws too, and goes on taking bands while the
@@ -120,6 +126,16 @@ void DrawingBands::run(int bands, int height, const std::function<void(int band,
         pool().start([state] { state->work(); });
     state->work();
     state->done.acquire(bands);
+}
+
+DrawingBands::Cancellable::Cancellable(const std::atomic<bool> &cancelled)
+    : m_before(std::exchange(t_cancelled, &cancelled))
+{
+}
+
+DrawingBands::Cancellable::~Cancellable()
+{
+    t_cancelled = m_before;
 }
 
 } // namespace mapctl

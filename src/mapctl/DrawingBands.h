@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+#include <atomic>
 #include <functional>
 
 namespace mapctl {
@@ -29,6 +30,21 @@ public:
     // cover the rows 0 to height - 1, band 0 at the top, on the calling
     // thread and at the same time on the kept threads.
     static void run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw);
+
+    // While one lives on a thread, the pictures that thread draws in bands
+    // stop at the next band once `cancelled` is set: the bands not begun are
+    // left out (the picture is then unfinished and only fit to be dropped).
+    class Cancellable
+    {
+    public:
+        explicit Cancellable(const std::atomic<bool> &cancelled);
+        ~Cancellable();
+        Cancellable(const Cancellable &) = delete;
+        Cancellable &operator=(const Cancellable &) = delete;
+
+    private:
+        const std::atomic<bool> *m_before;
+    };
 };
 
 } // namespace mapctl

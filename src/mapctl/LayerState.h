@@ -67,6 +67,17 @@ struct LayerState
 
     // The picture the map composes.
     const QImage &shownPicture() const { return classColours.isPlain() ? picture : recoloured; }
+
+    // A copy to draw from on another thread: the data is shared and never
+    // changes; the kept pictures are left out (the map draws into those).
+    LayerState drawingCopy() const
+    {
+        LayerState copy = *this;
+        copy.picture = QImage();
+        copy.recoloured = QImage();
+        copy.owner = nullptr;
+        return copy;
+    }
 };
 
 } // namespace mapctl

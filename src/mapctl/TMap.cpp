@@ -1,5 +1,6 @@
 #include "TMap.h"
 
+#include "BackgroundFrame.h"
 #include "ClassPatch.h"
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
@@ -128,6 +129,10 @@ struct TMapPrivate
 
     // Frames that only recolour an image's classes patch the back buffer.
     ClassPatch classPatch;
+
+    // Frames of new views drawn off the user-interface thread.
+    bool drawInBackground = false;
+    BackgroundFrame background;
 };
 
 } // namespace mapctl
@@ -365,7 +370,10 @@ void TMap::settleZoom()
 {
     const QPointer<TMap> self(this);
     d->previewing = false;
-    redraw();
+    if (d->drawInBackground)
+        update(); // the paint event starts the frame
+    else
+        redraw();
     if (self)
         emit zoomSettled();
 }
@@ -382,8 +390,9 @@ void TMap::wheelEvent(QWheelEvent *event)
     if (notches == 0.0 || !std::isfinite(notches))
         return;
     if (!d->previewing) {
-        // The picture shown scaled until the zoom settles.
-        if (!d->backValid)
+        // The picture shown scaled until the zoom settles (drawing in the
+        // background, the one the map has, of whatever view).
+        if (!d->backValid && !(d->drawInBackground && !d->back.isNull()))
             redraw();
         d->previewing = true;
     }
@@ -422,6 +431,8 @@ void TMap::layersChanged()
     if (d->drawing)
         return;
     d->backValid = false;
+    // A frame drawn for the map as it was is of no use.
+    d->background.cancel();
     update();
 }
 
@@ -801,9 +812,9 @@ void TMap::redraw()
     d->drawing = true;
 
     const qreal dpr = devicePixelRatioF();
-    const QSize logical(std::max(1, width()), std::max(1, height()));
-    const QSize pixels(std::max(1, qRound(logical.width() * dpr)),
-                       std::max(1, qRound(logical.height() * dpr)));
+    const QSize pixels = devicePixels();
+    // A frame being drawn in the background is of no use now.
+    d->background.cancel();
     // Drawn in device pixels, shown at the screen's ratio. The picture is
     // held here while it is drawn: a layer signal's handler may delete the map.
     QImage back = std::move(d->back);
@@ -815,12 +826,7 @@ void TMap::redraw()
     // A wheel zoom still settling is drawn now; it is reported when it settles.
     d->previewing = false;
 
-    mapctl::MapView view;
-    view.extent = Extent();
-    view.pixels = pixels;
-    view.scale = view.extent.width / pixels.width();
-    view.devicePixelRatio = dpr;
-    view.labelFont = font();
+    const mapctl::MapView view = currentView(pixels);
     if (view.extent != d->lastViewExtent || pixels != d->lastViewPixels) {
         ++d->viewSerial;
         d->lastViewExtent = view.extent;
@@ -867,6 +873,147 @@ void TMap::redraw()
     d->backValid = true;
     d->drawing = false;
     update();
+}
+
+QSize TMap::devicePixels() const
+{
+    const qreal dpr = devicePixelRatioF();
+    return QSize(std::max(1, qRound(std::max(1, width()) * dpr)), std::max(1, qRound(std::max(1, height()) * dpr)));
+}
+
+mapctl::MapView TMap::currentView(const QSize &pixels) const
+{
+    mapctl::MapView view;
+    view.extent = Extent();
+    view.pixels = pixels;
+    view.scale = view.extent.width / pixels.width();
+    view.devicePixelRatio = devicePixelRatioF();
+    view.labelFont = font();
+    return view;
+}
+
+void TMap::setDrawInBackground(bool on)
+{
+    d->drawInBackground = on;
+    if (!on && d->background.pending()) {
+        d->background.cancel();
+        layersChanged();
+    }
+}
+
+bool TMap::drawsInBackground() const
+{
+    return d->drawInBackground;
+}
+
+bool TMap::drawingInBackground() const
+{
+    return d->background.pending();
+}
+
+namespace {
+
+bool sameView(const mapctl::MapView &a, const mapctl::MapView &b)
+{
+    return a.extent == b.extent && a.pixels == b.pixels && a.devicePixelRatio == b.devicePixelRatio
+        && a.labelFont == b.labelFont;
+}
+
+} // namespace
+
+bool TMap::drawsFrameInBackground(const QSize &pixels)
+{
+    // Only a new view (a comparison draws two frames at once).
+    if (!d->drawInBackground || d->back.isNull() || d->compare)
+        return false;
+    const mapctl::MapView view = currentView(pixels);
+    if (view.extent == d->backExtent && d->back.size() == pixels)
+        return false;
+    if (d->background.pending() && sameView(d->background.view(), view))
+        return true;
+    // Called on the drawing thread, which the map outlives (its going waits
+    // for the job): the frame is taken on the map's thread, unless the map
+    // went before the call came (events to a deleted object are dropped).
+    TMap *map = this;
+    d->background.start(d->layers, view, d->layers.vectorExtent(), [map] {
+        QMetaObject::invokeMethod(map, [map] { map->takeBackgroundFrame(); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TMap::takeBackgroundFrame()
+{
+    std::unique_ptr<mapctl::BackgroundFrame::Frame> frame = d->background.take();
+    if (!frame)
+        return;
+    // Still the frame the map needs: the same view, no comparison, no frame
+    // being drawn here.
+    const QSize pixels = devicePixels();
+    const auto needed = [&] { return !d->drawing && !d->compare && sameView(frame->view, currentView(pixels)); };
+    if (!needed()) {
+        update();
+        return;
+    }
+    // The layer signals, raised as for a drawing; what the handlers draw
+    // lies over the finished frame.
+    {
+        const QPointer<TMap> self(this);
+        QPainter painter(&frame->picture);
+        const qintptr hdc = reinterpret_cast<qintptr>(&painter);
+        d->drawing = true;
+        for (int i = d->layers.Count() - 1; i >= 0; --i) {
+            emit OnBeforeLayerDraw(this, qint16(i), hdc);
+            if (!self)
+                return;
+            emit OnAfterLayerDraw(this, qint16(i), hdc);
+            if (!self)
+                return;
+        }
+        d->drawing = false;
+    }
+    if (!needed()) {
+        update();
+        return;
+    }
+    // A handler changed a layer (a layer shown at some scales only): the
+    // frame is drawn in full after all.
+    const std::vector<mapctl::ClassPatch::Shown> now =
+        mapctl::ClassPatch::shownOf(d->layers, d->layers.vectorExtent());
+    bool same = now.size() == frame->shown.size();
+    for (std::size_t k = 0; same && k < now.size(); ++k)
+        same = now[k].sameDrawing(frame->shown[k]) && now[k].colours == frame->shown[k].colours;
+    if (!same) {
+        redraw();
+        return;
+    }
+    const mapctl::MapView &view = frame->view;
+    if (view.extent != d->lastViewExtent || pixels != d->lastViewPixels) {
+        ++d->viewSerial;
+        d->lastViewExtent = view.extent;
+        d->lastViewPixels = pixels;
+    }
+    // As the first frame of a view drawn here: composed of no kept pictures.
+    for (int i = 0; i < d->layers.Count(); ++i)
+        if (MapLayer *layer = d->layers.at(i); layer && layer->visible())
+            layer->state().pictureValid = false;
+    d->marks.clear();
+    d->backMarks.clear();
+    d->composed = TMapPrivate::Composed{};
+    d->frameSerial = d->viewSerial;
+    d->classPatch.frameDrawn(d->layers, view, d->viewSerial, d->layers.vectorExtent());
+    frame->picture.setDevicePixelRatio(view.devicePixelRatio);
+    d->back = std::move(frame->picture);
+    d->backExtent = view.extent;
+    d->backValid = true;
+    update();
+}
+
+QRectF TMap::backBufferPlace() const
+{
+    const MapRectangle e = Extent();
+    const MapRectangle &b = d->backExtent;
+    const double s = e.width / viewSize(this).width();
+    return QRectF((b.left - e.left) / s, (e.top - b.top) / s, b.width / s, b.height / s);
 }
 
 void TMap::renderTo(QPainter &painter, const QRectF &target, qreal devicePixelsPerLogicalPixel)
@@ -965,27 +1112,32 @@ bool TMap::classChangesPrepared()
 
 void TMap::paintEvent(QPaintEvent *event)
 {
-    const qreal dpr = devicePixelRatioF();
-    const QSize pixels(std::max(1, qRound(std::max(1, width()) * dpr)),
-                       std::max(1, qRound(std::max(1, height()) * dpr)));
-    if (!d->drawing && !d->previewing && (!d->backValid || d->back.size() != pixels))
-        redraw();
+    const QSize pixels = devicePixels();
+    // A frame of a new view being drawn in the background: the one the map
+    // has is shown where its area lies now.
+    bool placed = d->previewing;
+    if (!d->drawing && !d->previewing && (!d->backValid || d->back.size() != pixels)) {
+        if (drawsFrameInBackground(pixels))
+            placed = true;
+        else
+            redraw();
+    }
 
     QPainter p(this);
     // A kept frame as the view stands now: moved while panning, scaled
     // while a wheel zoom settles.
     auto show = [&](const QImage &frame) {
-        if (d->drag == TMapPrivate::Drag::Pan) {
-            mapctl::KeptFrame::paintMoved(p, frame, d->dragCurrent - d->dragStart, QSizeF(size()));
+        const QPointF dragged = d->drag == TMapPrivate::Drag::Pan ? d->dragCurrent - d->dragStart : QPointF();
+        if (placed && !frame.isNull()) {
+            const QRectF where = backBufferPlace().translated(dragged);
+            if (std::abs(where.width() - width()) < 1e-6 && std::abs(where.height() - height()) < 1e-6)
+                mapctl::KeptFrame::paintMoved(p, frame, where.topLeft(), QSizeF(size()));
+            else
+                mapctl::KeptFrame::paintScaled(p, frame, where, QSizeF(size()));
             return false;
         }
-        if (d->previewing && !frame.isNull()) {
-            // Where the kept picture's area lies in the view now.
-            const MapRectangle e = Extent();
-            const MapRectangle &b = d->backExtent;
-            const double s = e.width / viewSize(this).width();
-            const QRectF where((b.left - e.left) / s, (e.top - b.top) / s, b.width / s, b.height / s);
-            mapctl::KeptFrame::paintScaled(p, frame, where, QSizeF(size()));
+        if (d->drag == TMapPrivate::Drag::Pan) {
+            mapctl::KeptFrame::paintMoved(p, frame, dragged, QSizeF(size()));
             return false;
         }
         // The frame is opaque: copied, not blended.
@@ -1270,7 +1422,7 @@ void TMap::dragPan()
     const Qt::MouseButton button = heldButton(d->held);
     if (d->drag != TMapPrivate::Drag::None || button == Qt::NoButton)
         return;
-    if (!d->backValid)
+    if (!d->backValid && !(d->drawInBackground && !d->back.isNull()))
         redraw();
     d->drag = TMapPrivate::Drag::Pan;
     d->dragButton = button;
@@ -1288,7 +1440,10 @@ void TMap::dragPan()
                                     shown.width, shown.height};
         d->extentSet = true;
     }
-    redraw();
+    if (d->drawInBackground)
+        layersChanged(); // the paint event starts the frame
+    else
+        redraw();
 }
 
 // ---------------------------------------------------------------- comparison

@@ -66,6 +66,21 @@ public:
     // Draws the map again at once.
     void redraw();
 
+    // Frames of a new view (after a pan, a settled wheel zoom, a new extent
+    // or size) drawn off the user-interface thread (off by default): until
+    // such a frame is drawn the map shows the frame it has, moved or scaled
+    // to the new view, and goes on taking the user's input; a newer view
+    // drops the frame being drawn. Once it is drawn, the layer signals are
+    // raised as for a drawing, `hDC` painting over the finished frame; a
+    // handler that changes a layer makes the frame drawn in full at once
+    // after all. Changes within a view (kept pictures make those in a
+    // fraction of a frame) and a comparison are drawn at once, as redraw()
+    // always draws.
+    void setDrawInBackground(bool on);
+    bool drawsInBackground() const;
+    // Whether a frame is being drawn off the user-interface thread.
+    bool drawingInBackground() const;
+
     // Rubber band from the point where the mouse button went down; returns
     // when the button is released, with that rectangle in map units (zero
     // width and height for a click without movement). Call it from a
@@ -177,7 +192,8 @@ signals:
     // button: 1 left, 2 right, 4 middle; shift bits: 1 Shift, 2 Ctrl, 4 Alt.
     void MouseDown(int button, int shift, int x, int y);
     void MouseUp(int button, int shift, int x, int y);
-    // A wheel zoom has settled: Extent() is its result and the map is drawn.
+    // A wheel zoom has settled: Extent() is its result and the map is drawn
+    // (or, drawing in the background, being drawn).
     void zoomSettled();
     // A layer's file could not be read: one German message per bad file.
     void loadError(const QString &germanMessage);
@@ -217,6 +233,19 @@ private:
     // keeps the pictures below and above it composed.
     void keepAroundChange(const QSize &pixels);
     void settleZoom();
+    // The widget's size in device pixels.
+    QSize devicePixels() const;
+    // What a frame of the current view is drawn for.
+    mapctl::MapView currentView(const QSize &pixels) const;
+    // For a paint event that needs a frame: starts drawing it off the
+    // user-interface thread, or finds it being drawn; false when it is to be
+    // drawn at once.
+    bool drawsFrameInBackground(const QSize &pixels);
+    // Takes the frame drawn off the user-interface thread, if it is still
+    // the one the map needs.
+    void takeBackgroundFrame();
+    // Where the back buffer's area lies in the widget now (logical pixels).
+    QRectF backBufferPlace() const;
 
     std::unique_ptr<mapctl::TMapPrivate> d;
 };

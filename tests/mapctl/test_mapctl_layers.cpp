@@ -2,7 +2,7 @@
 // events, and the kept layer pictures.
 
 #include "ClassColours.h"
-#include "ClassPreparation.h"
+#include "NewestJob.h"
 #include "ImageLayer.h"
 #include "LayerRenderer.h"
 #include "MapFactory.h"
@@ -661,7 +661,7 @@ void TestMapctlLayers::preparationHandsOverTheNewestOnly()
     {
         int job = 0;
     };
-    mapctl::ClassPreparation<Made> preparation;
+    mapctl::NewestJob<Made> preparation;
     QSemaphore release;
     std::atomic<int> started{0}, finished{0};
     std::atomic<bool> firstSawCancel{false};

@@ -13,31 +13,33 @@ namespace mapctl {
 // only: starting a job cancels the one before (queued or running), and
 // nothing a cancelled job makes is ever handed over. The thread that starts
 // the jobs takes a finished result with take(); it never waits for a job,
-// except when the preparation goes (its destructor cancels the job and waits
-// for the layer it is drawing).
+// except when it goes (its destructor cancels the job and waits for what
+// the job does before it looks at its cancel flag again).
 //
 // The job and the taking thread share only the handover slot (behind one
 // mutex) and the job's cancel flag; everything else the job reads it gets
 // as its own copy, and `Result` belongs to the job until it is handed over.
 template <typename Result>
-class ClassPreparation
+class NewestJob
 {
 public:
     // Fills `result`; looks at `cancelled` now and then and returns false
     // once it is set (what it made is thrown away then).
     using Job = std::function<bool(Result &result, const std::atomic<bool> &cancelled)>;
 
-    ClassPreparation() { m_pool.setMaxThreadCount(1); }
-    ~ClassPreparation()
+    NewestJob() { m_pool.setMaxThreadCount(1); }
+    ~NewestJob()
     {
         cancel();
         m_pool.waitForDone();
     }
-    ClassPreparation(const ClassPreparation &) = delete;
-    ClassPreparation &operator=(const ClassPreparation &) = delete;
+    NewestJob(const NewestJob &) = delete;
+    NewestJob &operator=(const NewestJob &) = delete;
 
-    // Cancels the job before and starts `job` on `result`.
-    void start(std::unique_ptr<Result> result, Job job)
+    // Cancels the job before and starts `job` on `result`. `done`, if given,
+    // is called on the job's thread once the result waits to be taken (never
+    // for a cancelled job); it must only post to the taking thread.
+    void start(std::unique_ptr<Result> result, Job job, std::function<void()> done = {})
     {
         cancel();
         auto cancelled = std::make_shared<std::atomic<bool>>(false);
@@ -45,14 +47,19 @@ public:
         ++m_started;
         std::shared_ptr<Slot> slot = m_slot;
         auto owned = std::make_shared<std::unique_ptr<Result>>(std::move(result));
-        m_pool.start([slot, cancelled, owned, job = std::move(job)]() {
+        m_pool.start([slot, cancelled, owned, job = std::move(job), done = std::move(done)]() {
             if (cancelled->load())
                 return;
             if (!job(**owned, *cancelled))
                 return;
-            const std::lock_guard<std::mutex> lock(slot->mutex);
-            if (!cancelled->load()) // checked under the lock cancel() sets it under
+            {
+                const std::lock_guard<std::mutex> lock(slot->mutex);
+                if (cancelled->load()) // checked under the lock cancel() sets it under
+                    return;
                 slot->done = std::move(*owned);
+            }
+            if (done)
+                done();
         });
     }
 
@@ -73,8 +80,14 @@ public:
     // The result of the last job started, once it is done; else null.
     std::unique_ptr<Result> take()
     {
-        const std::lock_guard<std::mutex> lock(m_slot->mutex);
-        return std::move(m_slot->done);
+        std::unique_ptr<Result> taken;
+        {
+            const std::lock_guard<std::mutex> lock(m_slot->mutex);
+            taken = std::move(m_slot->done);
+        }
+        if (taken)
+            m_cancelled.reset(); // the job is over
+        return taken;
     }
 
     // Whether the result of the last job started waits to be taken.
@@ -82,6 +95,14 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_slot->mutex);
         return bool(m_slot->done);
+    }
+
+    // Whether a job was started and neither cancelled nor taken since (a job
+    // that gave up on its own stays pending until the next start or cancel).
+    bool pending() const
+    {
+        const std::lock_guard<std::mutex> lock(m_slot->mutex);
+        return (m_cancelled && !m_cancelled->load()) || bool(m_slot->done);
     }
 
     // How many jobs were started (for tests).
