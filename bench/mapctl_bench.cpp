@@ -37,6 +37,9 @@
 //     BM_FigureRedrawAfterToggle/2880 <= 0.2 x BM_FigureFullRedraw size:2880/part:1
 //       and <= 2 x BM_FrameCopyFloor/2880
 //     BM_PanFrame/2880, BM_WheelFirstFrame/2880 <= 0.15 x BM_FigureFullRedraw size:2880/part:1
+//     BM_NewViewInBackground/2880: ui_longest_ms (the longest the user-interface
+//       thread is busy with a new view drawn in the background) <=
+//       BM_FigureFullRedrawOneThread/2880
 //     build/bench/mapctl_bench --benchmark_filter='/2880|size:2880/part:1$' \
 //       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 //   GELVO_DRAW_THREADS=1 draws every figure on one thread.
@@ -335,6 +338,14 @@ std::unique_ptr<TMap> stressMap(int size)
     return map;
 }
 
+// Shows the map as a window and waits until it can be painted.
+void showExposed(TMap &map)
+{
+    map.show();
+    for (int k = 0; k < 100 && !(map.windowHandle() && map.windowHandle()->isExposed()); ++k)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // Every layer drawn anew: the extent changes by a hair each time.
 void fullRedraws(benchmark::State &state, TMap &map, MapRectangle extent)
 {
@@ -526,6 +537,51 @@ void BM_FigureFirstToggleInAView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FigureFirstToggleInAView)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// A new view of a map that draws it in the background (a figure window):
+// the time until the new frame is shown (wall), beside what the
+// user-interface thread spends on it, in the paint that asks for the frame
+// (and shows the last one meanwhile) and in taking the frame (the layer
+// signals, the swap). The rest of the time the user-interface thread takes
+// the user's input.
+void BM_NewViewInBackground(benchmark::State &state)
+{
+    const int size = int(state.range(0));
+    auto map = figureMap(size);
+    map->setDrawInBackground(true);
+    showExposed(*map);
+    map->repaint();
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    double paint = 0.0, take = 0.0, longest = 0.0;
+    int i = 0;
+    for (auto _ : state) {
+        MapRectangle e = figureExtent(1);
+        e.left += (++i % 2) * 1e-3;
+        map->setExtent(e);
+        const double t0 = threadMs();
+        map->repaint();
+        const double t1 = threadMs();
+        if (!map->drawingInBackground()) {
+            state.SkipWithError("the frame was drawn at once");
+            break;
+        }
+        while (map->drawingInBackground())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double t2 = threadMs();
+        paint += t1 - t0;
+        take += t2 - t1;
+        longest = std::max({longest, t1 - t0, t2 - t1});
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["ui_paint_ms"] = paint / n;
+    state.counters["ui_take_ms"] = take / n;
+    state.counters["ui_longest_ms"] = longest;
+}
+BENCHMARK(BM_NewViewInBackground)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // Two colours of the figure's classes.
 const QRgb kClassOne = qRgb(110, 180, 90);
@@ -812,9 +868,7 @@ void BM_MeasureOverlayFrame(benchmark::State &state)
     map->addOverlay(&trace);
     // Shown, so that a repaint goes through the window's backing store,
     // clipped to what it repaints, as on the screen.
-    map->show();
-    for (int k = 0; k < 100 && !(map->windowHandle() && map->windowHandle()->isExposed()); ++k)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    showExposed(*map);
     map->repaint();
     struct PaintCount : QObject
     {

@@ -42,6 +42,9 @@ void BackgroundFrame::start(const MapLayers &layers, const MapView &view, const 
     }
     m_view = view;
     auto frame = std::make_unique<Frame>();
+    if (m_spare.size() == view.pixels)
+        frame->picture = std::move(m_spare);
+    m_spare = QImage();
     frame->view = view;
     frame->placement = placement;
     frame->shown = ClassPatch::shownOf(layers, placement);

@@ -45,6 +45,10 @@ public:
     // Drops the frame being drawn or not taken yet.
     void cancel();
 
+    // A picture no longer shown, drawn into by the next frame of its size
+    // (its memory is then not asked for and cleared anew).
+    void recycle(QImage picture) { m_spare = std::move(picture); }
+
     // The frame asked for last, once drawn; else null.
     std::unique_ptr<Frame> take();
 
@@ -61,6 +65,7 @@ public:
 private:
     NewestJob<Frame> m_job;
     MapView m_view;
+    QImage m_spare;
 };
 
 } // namespace mapctl

@@ -1002,7 +1002,7 @@ void TMap::takeBackgroundFrame()
     d->frameSerial = d->viewSerial;
     d->classPatch.frameDrawn(d->layers, view, d->viewSerial, d->layers.vectorExtent());
     frame->picture.setDevicePixelRatio(view.devicePixelRatio);
-    d->back = std::move(frame->picture);
+    d->background.recycle(std::exchange(d->back, std::move(frame->picture)));
     d->backExtent = view.extent;
     d->backValid = true;
     update();
