@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -119,6 +120,7 @@ private slots:
     void overlays_keyboardTickLeavesMap();
     void overlays_placeNamesByZoom_data();
     void overlays_placeNamesByZoom();
+    void overlays_placeNamesFollowAWheelZoomDrawnInTheBackground();
     void overlays_placeNamesWithOneLayer_data();
     void overlays_placeNamesWithOneLayer();
     void image_brokenReportedPerWindow_data();
@@ -584,6 +586,48 @@ void TestPictView::overlays_placeNamesByZoom()
     view->Map->redraw();
     QCOMPARE(view->Map->Layers()->item(QStringLiteral("ort1"))->visible(), shown == QLatin1String("ort1"));
     QCOMPARE(view->Map->Layers()->item(QStringLiteral("ort2"))->visible(), shown == QLatin1String("ort2"));
+}
+
+// A wheel zoom into the map: the window goes on showing the last frame
+// while the new view is drawn in the background; once it is there, the
+// place names of the near view are on, the scale follows, and the frame is
+// the one drawn at once.
+void TestPictView::overlays_placeNamesFollowAWheelZoomDrawnInTheBackground()
+{
+    m_session->writeStandardFigure(QStringLiteral("532"));
+    TPictView *view = openFigure(QStringLiteral("532"));
+    useExactMap(view);
+    view->cbOrte->setChecked(true);
+    view->Map->setExtent(region());
+    view->Map->redraw();
+    QVERIFY(view->Map->Layers()->item(QStringLiteral("ort1"))->visible());
+    const QImage whole = view->Map->picture();
+    const QString scaleBefore = view->mstab->text();
+
+    // Four notches forward: a view 0.41 of the region wide.
+    const QPointF at(256, 256);
+    QWheelEvent wheel(at, view->Map->mapToGlobal(at), QPoint(), QPoint(0, 4 * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->Map, &wheel);
+    QVERIFY(wheel.isAccepted());
+    view->Map->finishZoom();
+    view->Map->repaint();
+    QVERIFY(view->Map->drawingInBackground());
+    QCOMPARE(view->Map->picture(), whole);
+
+    QTRY_VERIFY(!view->Map->drawingInBackground());
+    QVERIFY(!view->Map->Layers()->item(QStringLiteral("ort1"))->visible());
+    QVERIFY(view->Map->Layers()->item(QStringLiteral("ort2"))->visible());
+    QVERIFY(view->mstab->text() != scaleBefore);
+    // The same view drawn anew at once, after another one.
+    const QImage shown = view->Map->picture();
+    const MapRectangle near = view->Map->Extent();
+    view->Map->setExtent(region());
+    view->Map->redraw();
+    view->Map->setExtent(near);
+    view->Map->redraw();
+    QCOMPARE(view->Map->Extent(), near);
+    QCOMPARE(shown, view->Map->picture());
 }
 
 void TestPictView::overlays_placeNamesWithOneLayer_data()
