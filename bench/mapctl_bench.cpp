@@ -536,7 +536,7 @@ void BM_FigureFirstToggleInAView(benchmark::State &state)
         map->redraw();
     }
 }
-BENCHMARK(BM_FigureFirstToggleInAView)->Arg(416)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FigureFirstToggleInAView)->Arg(416)->Arg(1024)->Arg(2880)->Unit(benchmark::kMillisecond);
 
 // A new view of a map that draws it in the background (a figure window):
 // the time until the new frame is shown (wall), beside what the

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +25,8 @@ constexpr int kMaxCachedLabels = 4096;
 
 } // namespace
 
-// Label pictures and text widths of one font, shared by every map: the same
-// place names are drawn again at every redraw.
+// Label pictures and text widths of one font, shared by every map drawing on
+// the same thread: the same place names are drawn again at every redraw.
 class LabelCache
 {
 public:
@@ -37,7 +38,10 @@ public:
     {
         std::unique_ptr<LabelCache> &cache = caches()[font.key() + QLatin1Char('/') + QString::number(halo)];
         if (!cache) {
-            if (caches().size() == 1)
+            // The user-interface thread's caches go with the application
+            // object; those of other threads when the thread ends.
+            if (caches().size() == 1 && QCoreApplication::instance()
+                && QThread::currentThread() == QCoreApplication::instance()->thread())
                 qAddPostRoutine([] { caches().clear(); });
             cache = std::make_unique<LabelCache>(font, halo);
         }
@@ -100,9 +104,12 @@ public:
     }
 
 private:
+    // One set per thread: maps draw their new views and prepare their class
+    // changes on threads of their own while others draw on the
+    // user-interface thread.
     static std::map<QString, std::unique_ptr<LabelCache>> &caches()
     {
-        static std::map<QString, std::unique_ptr<LabelCache>> all;
+        static thread_local std::map<QString, std::unique_ptr<LabelCache>> all;
         return all;
     }
 

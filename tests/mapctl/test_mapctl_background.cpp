@@ -3,8 +3,11 @@
 // signals still raised, and nothing drawn in the background that a change
 // within the view can make at once.
 
+#include "BackgroundFrame.h"
 #include "DrawingBands.h"
 #include "ImageLayer.h"
+#include "LayerState.h"
+#include "MapView.h"
 #include "MapFixtures.h"
 #include "ShapeLayer.h"
 #include "TMap.h"
@@ -18,6 +21,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 using namespace fixtures;
 using mapctl::DrawingBands;
@@ -79,6 +83,7 @@ private slots:
     void changesWithinAViewDrawnAtOnce();
     void mapGoneWhileItsFrameIsDrawn();
     void cancelledPictureStopsAtTheNextBand();
+    void labelsDrawnOnTwoThreadsAtOnce();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -368,6 +373,70 @@ void TestMapctlBackground::cancelledPictureStopsAtTheNextBand()
         DrawingBands::run(6, 600, [&](int, int, int) { ++count; });
     }
     QCOMPARE(count.load(), 0);
+}
+
+// A frame drawn in the background while another map draws on the
+// user-interface thread: both place labels at the same time, each with the
+// label pictures and widths of its own thread, and each gets the labels it
+// gets alone.
+void TestMapctlBackground::labelsDrawnOnTwoThreadsAtOnce()
+{
+    std::vector<Feature> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back({{}, {{QPointF(kLeft + (i % 60) * 33.0, kTop - (i / 60) * 40.0)}},
+                         {QStringLiteral("Weiler Osterfenn %1").arg(i)}});
+    QVERIFY(writeShapefile(path("weiler"), Geometry::Point, {"NAME"}, names));
+    TMap map;
+    auto *layer = new ShapeLayer;
+    layer->setFile(path("weiler"));
+    layer->setLabelField(QStringLiteral("NAME"));
+    map.Layers()->add(layer);
+    const mapctl::LayerState state = layer->state().drawingCopy();
+    QVERIFY(state.vector);
+
+    // Twelve views of the layer, as a frame drawn in the background draws
+    // them; the other thread's views lie elsewhere (other labels).
+    const auto drawMany = [&state](int first) {
+        std::vector<QImage> pictures;
+        for (int k = first; k < first + 12; ++k) {
+            mapctl::MapView view;
+            view.pixels = QSize(700, 500);
+            view.extent = MapRectangle{kLeft + (k % 7) * 137.0, kTop - k * 53.0, kSide / (1 + k % 3), 0.0};
+            view.extent.height = view.extent.width * 500 / 700;
+            view.scale = view.extent.width / 700;
+            view.labelFont.setPixelSize(11);
+            QImage picture;
+            if (!mapctl::BackgroundFrame::draw({&state}, view, MapRectangle{}, picture, nullptr))
+                return std::vector<QImage>{};
+            pictures.push_back(picture);
+        }
+        return pictures;
+    };
+    // At the same time on two threads, then alone.
+    std::vector<QImage> bothHere, bothThere;
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        for (int round = 0; round < 6; ++round) {
+            std::vector<QImage> pictures = drawMany(12);
+            if (round == 0)
+                bothThere = std::move(pictures);
+        }
+        done = true;
+    });
+    while (!done) {
+        std::vector<QImage> pictures = drawMany(0);
+        if (bothHere.empty())
+            bothHere = std::move(pictures);
+    }
+    other.join();
+    const std::vector<QImage> aloneHere = drawMany(0), aloneThere = drawMany(12);
+    QCOMPARE(int(aloneHere.size()), 12);
+    QCOMPARE(int(bothHere.size()), 12);
+    QCOMPARE(int(bothThere.size()), 12);
+    for (std::size_t k = 0; k < aloneHere.size(); ++k) {
+        QVERIFY2(difference(bothHere[k], aloneHere[k]).isEmpty(), qPrintable(difference(bothHere[k], aloneHere[k])));
+        QVERIFY2(difference(bothThere[k], aloneThere[k]).isEmpty(), qPrintable(difference(bothThere[k], aloneThere[k])));
+    }
 }
 
 QTEST_MAIN(TestMapctlBackground)
