@@ -133,6 +133,10 @@ struct TMapPrivate
     // Frames of new views drawn off the user-interface thread.
     bool drawInBackground = false;
     BackgroundFrame background;
+
+    // Whether a frame can be shown moved or scaled without drawing one
+    // first: the back buffer's, or, drawing in the background, any the map has.
+    bool hasFrameToMove() const { return backValid || (drawInBackground && !back.isNull()); }
 };
 
 } // namespace mapctl
@@ -390,9 +394,8 @@ void TMap::wheelEvent(QWheelEvent *event)
     if (notches == 0.0 || !std::isfinite(notches))
         return;
     if (!d->previewing) {
-        // The picture shown scaled until the zoom settles (drawing in the
-        // background, the one the map has, of whatever view).
-        if (!d->backValid && !(d->drawInBackground && !d->back.isNull()))
+        // The picture shown scaled until the zoom settles.
+        if (!d->hasFrameToMove())
             redraw();
         d->previewing = true;
     }
@@ -1422,7 +1425,7 @@ void TMap::dragPan()
     const Qt::MouseButton button = heldButton(d->held);
     if (d->drag != TMapPrivate::Drag::None || button == Qt::NoButton)
         return;
-    if (!d->backValid && !(d->drawInBackground && !d->back.isNull()))
+    if (!d->hasFrameToMove())
         redraw();
     d->drag = TMapPrivate::Drag::Pan;
     d->dragButton = button;

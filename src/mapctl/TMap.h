@@ -26,7 +26,8 @@ struct TMapPrivate;
 // are ignored. The map never shows a zero or negative area.
 //
 // Drawing: redraw() draws every layer into a back buffer at once (paint
-// events only copy that buffer). For each layer, from the last index to 0,
+// events only copy that buffer, or draw it when it is out of date; see
+// setDrawInBackground for frames of new views). For each layer, from the last index to 0,
 // OnBeforeLayerDraw and OnAfterLayerDraw are raised, visible or not; a layer's
 // visibility is read after its OnBeforeLayerDraw. `hDC` is the address of the
 // QPainter that paints the back buffer (a `QPainter *` cast to qintptr),
