@@ -198,8 +198,13 @@ bool ScaledFrame::paint(QPainter &p, const QImage &picture, const QRectF &target
         || engine->paintDevice()->devType() != QInternal::Image || picture.isNull())
         return false;
     auto *image = static_cast<QImage *>(engine->paintDevice());
-    if (image->format() != picture.format()
-        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
+    // Replacing pixels copies them bit for bit, also a premultiplied
+    // picture's into a window of RGB32 (a screen of depth 24).
+    const bool same = image->format() == picture.format()
+        && (picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32);
+    const bool intoOpaque = picture.format() == QImage::Format_ARGB32_Premultiplied
+        && image->format() == QImage::Format_RGB32;
+    if (!same && !intoOpaque)
         return false;
     if (p.opacity() != 1.0 || p.renderHints().testFlag(QPainter::Antialiasing)
         || p.renderHints().testFlag(QPainter::SmoothPixmapTransform)

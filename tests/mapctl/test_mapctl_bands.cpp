@@ -486,22 +486,34 @@ void TestMapctlBands::scaledFrameSameAsPainter_data()
     QTest::addColumn<double>("zoom");   // the picture's size in the area, relative
     QTest::addColumn<QPointF>("at");    // the picture's top left corner, part of the area
     QTest::addColumn<double>("clip");   // part of the area's width clipped to (its edge 0.7 into a device pixel), or 0
-    QTest::newRow("one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0;
+    QTest::addColumn<int>("into");      // the frame's format (a window's backing store)
+    QTest::addColumn<bool>("seeThrough"); // the picture has transparent and half transparent pixels
+    const int argb = int(QImage::Format_ARGB32_Premultiplied);
+    const int rgb = int(QImage::Format_RGB32); // a window on a screen of depth 24
+    QTest::newRow("one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0 << argb << false;
     QTest::newRow("one notch in, run by run") << 2 << false << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12)
-                                              << 0.0;
-    QTest::newRow("one notch out") << 2 << true << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0;
+                                              << 0.0 << argb << false;
+    QTest::newRow("one notch out") << 2 << true << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0 << argb << false;
     QTest::newRow("one notch out, run by run") << 1 << false << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1)
-                                               << 0.0;
-    QTest::newRow("far in") << 2 << true << 1.0 << QPointF() << 6.3 << QPointF(-2.1, -3.3) << 0.0;
-    QTest::newRow("far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0;
-    QTest::newRow("far out, run by run") << 2 << false << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0;
+                                               << 0.0 << argb << false;
+    QTest::newRow("far in") << 2 << true << 1.0 << QPointF() << 6.3 << QPointF(-2.1, -3.3) << 0.0 << argb << false;
+    QTest::newRow("far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0 << argb << false;
+    QTest::newRow("far out, run by run") << 2 << false << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0 << argb << false;
     QTest::newRow("ratio 2, divider between pixels") << 2 << true << 2.0 << QPointF() << 1.44 << QPointF(-0.2, -0.1)
-                                                     << 0.43719;
+                                                     << 0.43719 << argb << false;
     QTest::newRow("ratio 1.5, moved, clipped") << 3 << true << 1.5 << QPointF(7, 3) << 0.69 << QPointF(0.13, 0.05)
-                                               << 0.57142;
+                                               << 0.57142 << argb << false;
     QTest::newRow("ratio 1.25, run by run, clipped") << 2 << false << 1.25 << QPointF(1, 0) << 1.728
-                                                     << QPointF(-0.3, -0.25) << 0.33386;
-    QTest::newRow("unscaled, moved") << 2 << true << 1.0 << QPointF(5, 9) << 1.0 << QPointF(0.01, 0.02) << 0.0;
+                                                     << QPointF(-0.3, -0.25) << 0.33386 << argb << false;
+    QTest::newRow("unscaled, moved") << 2 << true << 1.0 << QPointF(5, 9) << 1.0 << QPointF(0.01, 0.02) << 0.0 << argb << false;
+    QTest::newRow("into RGB32, one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0
+                                              << rgb << false;
+    QTest::newRow("into RGB32, see-through, run by run")
+        << 2 << false << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0 << rgb << true;
+    QTest::newRow("into RGB32, ratio 2, clipped") << 3 << true << 2.0 << QPointF(3, 1) << 1.44 << QPointF(-0.2, -0.1)
+                                                  << 0.43719 << rgb << false;
+    QTest::newRow("see-through, far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0
+                                          << argb << true;
 }
 
 // A kept picture scaled without smoothing into the frame, gathered row by
@@ -517,6 +529,8 @@ void TestMapctlBands::scaledFrameSameAsPainter()
     QFETCH(double, zoom);
     QFETCH(QPointF, at);
     QFETCH(double, clip);
+    QFETCH(int, into);
+    QFETCH(bool, seeThrough);
     DrawingBands::setThreads(threads);
     mapctl::ScaledFrame::setWideGather(wide);
     const QSize device(2600, 700);
@@ -526,6 +540,8 @@ void TestMapctlBands::scaledFrameSameAsPainter()
         auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)
             row[x] = 0xff000000u | (rng() & 0xffffffu);
+        for (int x = 0; seeThrough && x < picture.width(); x += 3)
+            row[x] = qPremultiply(qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), rng() % 3 == 0 ? 0 : int(rng() % 256)));
     }
     const QSizeF area((device.width() - moved.x()) / ratio, (device.height() - moved.y()) / ratio);
     const QRectF where(area.width() * at.x(), area.height() * at.y(), area.width() * zoom, area.height() * zoom);
@@ -534,7 +550,7 @@ void TestMapctlBands::scaledFrameSameAsPainter()
     const double sx = picture.width() / where.width(), sy = picture.height() / where.height();
     const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
                         visible.width() * sx, visible.height() * sy);
-    QImage expected(device, QImage::Format_ARGB32_Premultiplied);
+    QImage expected(device, QImage::Format(into));
     expected.fill(qRgb(20, 40, 60));
     const QImage before = expected.copy();
     QImage gathered = expected.copy();
