@@ -199,7 +199,7 @@ bool ScaledFrame::paint(QPainter &p, const QImage &picture, const QRectF &target
         return false;
     auto *image = static_cast<QImage *>(engine->paintDevice());
     // Replacing pixels copies them bit for bit, also a premultiplied
-    // picture's into a window of RGB32 (a screen of depth 24).
+    // picture's into a window of RGB32 (the backing store of some platforms).
     const bool same = image->format() == picture.format()
         && (picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32);
     const bool intoOpaque = picture.format() == QImage::Format_ARGB32_Premultiplied

@@ -489,7 +489,7 @@ void TestMapctlBands::scaledFrameSameAsPainter_data()
     QTest::addColumn<int>("into");      // the frame's format (a window's backing store)
     QTest::addColumn<bool>("seeThrough"); // the picture has transparent and half transparent pixels
     const int argb = int(QImage::Format_ARGB32_Premultiplied);
-    const int rgb = int(QImage::Format_RGB32); // a window on a screen of depth 24
+    const int rgb = int(QImage::Format_RGB32); // the backing store of some platforms
     QTest::newRow("one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0 << argb << false;
     QTest::newRow("one notch in, run by run") << 2 << false << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12)
                                               << 0.0 << argb << false;
