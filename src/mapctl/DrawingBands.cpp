@@ -83,43 +83,64 @@ namespace {
 struct Bands
 {
     const std::function<void(int band, int top, int bottom)> *draw = nullptr;
+    const std::function<void()> *beside = nullptr; // taken first, if any
     int count = 0;
     int height = 0;
     std::atomic<int> next{0};
     QSemaphore done;
 
     int rows(int band) const { return int(qint64(height) * band / count); }
+    int tasks() const { return count + (beside ? 1 : 0); }
     void work()
     {
-        for (int b = next++; b < count; b = next++) {
-            (*draw)(b, rows(b), rows(b + 1) - 1);
+        const int first = beside ? 1 : 0;
+        for (int t = next++; t < tasks(); t = next++) {
+            if (t < first) {
+                (*beside)();
+            } else {
+                const int b = t - first;
+                (*draw)(b, rows(b), rows(b + 1) - 1);
+            }
             done.release();
         }
     }
 };
 
-} // namespace
-
-void DrawingBands::run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw)
+void runTasks(int bands, int height, const std::function<void()> *beside,
+              const std::function<void(int band, int top, int bottom)> &draw)
 {
     bands = std::clamp(bands, 1, std::max(1, height));
-    if (bands == 1) {
+    if (bands == 1 && !beside) {
         draw(0, 0, height - 1);
         return;
     }
     auto state = std::make_shared<Bands>();
     state->draw = &draw;
+    state->beside = beside;
     state->count = bands;
     state->height = height;
     // The calling thread draws too, and goes on taking bands while the
     // others are busy or not yet running: on a busy machine it is not kept
     // waiting for threads that do not get a core, only for the bands being
     // drawn when none is left.
-    const int helpers = std::min(bands, threads()) - 1;
+    const int helpers = std::min(state->tasks(), DrawingBands::threads()) - 1;
     for (int i = 0; i < helpers; ++i)
         pool().start([state] { state->work(); });
     state->work();
-    state->done.acquire(bands);
+    state->done.acquire(state->tasks());
+}
+
+} // namespace
+
+void DrawingBands::run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw)
+{
+    runTasks(bands, height, nullptr, draw);
+}
+
+void DrawingBands::runBeside(int bands, int height, const std::function<void()> &beside,
+                             const std::function<void(int band, int top, int bottom)> &draw)
+{
+    runTasks(bands, height, &beside, draw);
 }
 
 } // namespace mapctl

@@ -29,6 +29,12 @@ public:
     // cover the rows 0 to height - 1, band 0 at the top, on the calling
     // thread and at the same time on the kept threads.
     static void run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw);
+
+    // As run(), and calls beside() once at the same time as the bands are
+    // drawn, on whichever thread is free first; returns when both are done.
+    // beside() must not touch the rows the bands draw.
+    static void runBeside(int bands, int height, const std::function<void()> &beside,
+                          const std::function<void(int band, int top, int bottom)> &draw);
 };
 
 } // namespace mapctl
