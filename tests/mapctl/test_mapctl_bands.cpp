@@ -533,7 +533,8 @@ void TestMapctlBands::scaledFrameSameAsPainter()
     QFETCH(bool, seeThrough);
     DrawingBands::setThreads(threads);
     mapctl::ScaledFrame::setWideGather(wide);
-    const QSize device(2600, 700);
+    // An odd width: rows of the frame start on 32 bytes only every other time.
+    const QSize device(2601, 700);
     QImage picture(2500, 640, QImage::Format_ARGB32_Premultiplied);
     std::mt19937 rng(17);
     for (int y = 0; y < picture.height(); ++y) {
