@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -115,6 +116,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void smallViewsOnOneThread();
+    void besideRunsOnceWithTheBands_data();
+    void besideRunsOnceWithTheBands();
     void samePicturesAsOneThread_data();
     void samePicturesAsOneThread();
     void overlaySwitchedSameAsOneThread();
@@ -265,6 +268,40 @@ void TestMapctlBands::smallViewsOnOneThread()
     QCOMPARE(DrawingBands::bandsFor(QSize(1200, 1000)), 8);
     DrawingBands::setThreads(1);
     QCOMPARE(DrawingBands::bandsFor(QSize(2880, 2880)), 1);
+}
+
+void TestMapctlBands::besideRunsOnceWithTheBands_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("bands");
+    QTest::addColumn<int>("height");
+    QTest::newRow("one thread") << 1 << 4 << 1000;
+    QTest::newRow("two threads") << 2 << 4 << 1000;
+    QTest::newRow("five threads, uneven rows") << 5 << 10 << 997;
+    QTest::newRow("one band on two threads") << 2 << 1 << 300;
+    QTest::newRow("more bands than rows") << 3 << 8 << 5;
+}
+
+// The work beside the bands is done exactly once, and the bands' rows cover
+// the picture's rows exactly once, whoever takes them.
+void TestMapctlBands::besideRunsOnceWithTheBands()
+{
+    QFETCH(int, threads);
+    QFETCH(int, bands);
+    QFETCH(int, height);
+    DrawingBands::setThreads(threads);
+    std::atomic<int> besides{0};
+    std::vector<std::atomic<int>> rows(static_cast<std::size_t>(height));
+    DrawingBands::runBeside(
+        bands, height, [&] { ++besides; },
+        [&](int, int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+                ++rows[std::size_t(y)];
+        });
+    QCOMPARE(besides.load(), 1);
+    for (int y = 0; y < height; ++y)
+        QVERIFY2(rows[std::size_t(y)] == 1,
+                 qPrintable(QStringLiteral("row %1 drawn %2 times").arg(y).arg(rows[std::size_t(y)].load())));
 }
 
 void TestMapctlBands::samePicturesAsOneThread_data()
