@@ -22,6 +22,9 @@ constexpr int kMostThreads = 64;
 // one that is late.
 constexpr int kBandsPerThread = 2;
 
+// Pictures with fewer rows than this per band are cut into even bands.
+constexpr int kEvenBelowRows = 64;
+
 std::atomic<int> chosen{0};
 
 int machineThreads()
@@ -89,7 +92,19 @@ struct Bands
     std::atomic<int> next{0};
     QSemaphore done;
 
-    int rows(int band) const { return int(qint64(height) * band / count); }
+    // Where band `band` starts. Bands grow smaller down the picture: the
+    // threads take the large ones first, and the last ones, which a thread
+    // may finish alone while the others are done, are short. Pictures of
+    // few rows are cut evenly.
+    int rows(int band) const
+    {
+        if (qint64(height) < qint64(count) * kEvenBelowRows)
+            return int(qint64(height) * band / count);
+        // Band i has weight count - i; the weights before `band` add up to:
+        const qint64 before = qint64(band) * count - qint64(band) * (band - 1) / 2;
+        const qint64 all = qint64(count) * (count + 1) / 2;
+        return int(qint64(height) * before / all);
+    }
     int tasks() const { return count + (beside ? 1 : 0); }
     void work()
     {
