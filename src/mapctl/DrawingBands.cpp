@@ -23,6 +23,9 @@ constexpr int kMostThreads = 64;
 // one that is late.
 constexpr int kBandsPerThread = 2;
 
+// Pictures with fewer rows than this per band are cut into even bands.
+constexpr int kEvenBelowRows = 64;
+
 std::atomic<int> chosen{0};
 // The cancel flag of the pictures the thread draws, if any.
 thread_local const std::atomic<bool> *t_cancelled = nullptr;
@@ -86,34 +89,56 @@ namespace {
 struct Bands
 {
     const std::function<void(int band, int top, int bottom)> *draw = nullptr;
+    const std::function<void()> *beside = nullptr; // taken first, if any
     const std::atomic<bool> *cancelled = nullptr;
     int count = 0;
     int height = 0;
     std::atomic<int> next{0};
     QSemaphore done;
 
-    int rows(int band) const { return int(qint64(height) * band / count); }
+    // Where band `band` starts. Bands grow smaller down the picture: the
+    // threads take the large ones first, and the last ones, which a thread
+    // may finish alone while the others are done, are short. Pictures of
+    // few rows are cut evenly.
+    int rows(int band) const
+    {
+        if (qint64(height) < qint64(count) * kEvenBelowRows)
+            return int(qint64(height) * band / count);
+        // Band i has weight count - i; the weights before `band` add up to:
+        const qint64 before = qint64(band) * count - qint64(band) * (band - 1) / 2;
+        const qint64 all = qint64(count) * (count + 1) / 2;
+        return int(qint64(height) * before / all);
+    }
+    int tasks() const { return count + (beside ? 1 : 0); }
     void work()
     {
-        for (int b = next++; b < count; b = next++) {
-            if (!cancelled || !cancelled->load(std::memory_order_relaxed))
+        const int first = beside ? 1 : 0;
+        for (int t = next++; t < tasks(); t = next++) {
+            if (t >= first && cancelled && cancelled->load(std::memory_order_relaxed)) {
+                // Left out: the picture is dropped. The task beside always
+                // runs: bands begun may wait for what it makes.
+            } else if (t < first) {
+                (*beside)();
+            } else {
+                const int b = t - first;
                 (*draw)(b, rows(b), rows(b + 1) - 1);
+            }
             done.release();
         }
     }
 };
 
-} // namespace
-
-void DrawingBands::run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw)
+void runTasks(int bands, int height, const std::function<void()> *beside,
+              const std::function<void(int band, int top, int bottom)> &draw)
 {
     bands = std::clamp(bands, 1, std::max(1, height));
-    if (bands == 1) {
+    if (bands == 1 && !beside) {
         draw(0, 0, height - 1);
         return;
     }
     auto state = std::make_shared<Bands>();
     state->draw = &draw;
+    state->beside = beside;
     state->cancelled = t_cancelled;
     state->count = bands;
     state->height = height;
@@ -121,11 +146,24 @@ void DrawingBands::run(int bands, int height, const std::function<void(int band,
     // others are busy or not yet running: on a busy machine it is not kept
     // waiting for threads that do not get a core, only for the bands being
     // drawn when none is left.
-    const int helpers = std::min(bands, threads()) - 1;
+    const int helpers = std::min(state->tasks(), DrawingBands::threads()) - 1;
     for (int i = 0; i < helpers; ++i)
         pool().start([state] { state->work(); });
     state->work();
-    state->done.acquire(bands);
+    state->done.acquire(state->tasks());
+}
+
+} // namespace
+
+void DrawingBands::run(int bands, int height, const std::function<void(int band, int top, int bottom)> &draw)
+{
+    runTasks(bands, height, nullptr, draw);
+}
+
+void DrawingBands::runBeside(int bands, int height, const std::function<void()> &beside,
+                             const std::function<void(int band, int top, int bottom)> &draw)
+{
+    runTasks(bands, height, &beside, draw);
 }
 
 DrawingBands::Cancellable::Cancellable(const std::atomic<bool> &cancelled)
@@ -136,6 +174,11 @@ DrawingBands::Cancellable::Cancellable(const std::atomic<bool> &cancelled)
 DrawingBands::Cancellable::~Cancellable()
 {
     t_cancelled = m_before;
+}
+
+const std::atomic<bool> *DrawingBands::Cancellable::current()
+{
+    return t_cancelled;
 }
 
 } // namespace mapctl

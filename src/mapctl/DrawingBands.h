@@ -34,6 +34,7 @@ public:
     // While one lives on a thread, the pictures that thread draws in bands
     // stop at the next band once `cancelled` is set: the bands not begun are
     // left out (the picture is then unfinished and only fit to be dropped).
+    // The task beside the bands (runBeside) still runs.
     class Cancellable
     {
     public:
@@ -42,9 +43,18 @@ public:
         Cancellable(const Cancellable &) = delete;
         Cancellable &operator=(const Cancellable &) = delete;
 
+        // The flag in force on the calling thread, or null.
+        static const std::atomic<bool> *current();
+
     private:
         const std::atomic<bool> *m_before;
     };
+
+    // As run(), and calls beside() once at the same time as the bands are
+    // drawn, on whichever thread is free first; returns when both are done.
+    // beside() must not touch the rows the bands draw.
+    static void runBeside(int bands, int height, const std::function<void()> &beside,
+                          const std::function<void(int band, int top, int bottom)> &draw);
 };
 
 } // namespace mapctl

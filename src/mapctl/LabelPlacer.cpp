@@ -13,6 +13,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace mapctl {
 
@@ -137,6 +138,32 @@ LabelPlacer::LabelPlacer(QPainter &painter, const QSize &size, const QFont &font
     init(size, scale);
 }
 
+LabelPlacer::LabelPlacer(std::vector<LabelStamp> &chosen, const QSize &size, const QFont &font, qreal scale)
+    : m_chosen(&chosen)
+    , m_pixels(QPoint(0, 0), size)
+    , m_font(font)
+    , m_deviceFont(font)
+{
+    init(size, scale);
+}
+
+void LabelPlacer::stamp(const std::vector<LabelStamp> &chosen, QImage &picture, int top, int bottom)
+{
+    const QRect rows = picture.rect() & QRect(QPoint(0, top), QPoint(picture.width() - 1, bottom));
+    if (rows.isEmpty())
+        return;
+    std::optional<QPainter> p;
+    for (const LabelStamp &label : chosen) {
+        if (label.corner.y() > rows.bottom() || label.corner.y() + label.picture.height() <= rows.top())
+            continue;
+        if (!p) {
+            p.emplace(&picture);
+            p->setClipRect(rows);
+        }
+        p->drawImage(label.corner, label.picture);
+    }
+}
+
 void LabelPlacer::placeInFrame(const QSize &frame, const QFont &frameFont, qreal frameScale,
                                const QTransform &toDevice)
 {
@@ -242,7 +269,11 @@ bool LabelPlacer::place(const QString &text, QPointF anchor, int alignment, doub
     take(box);
     // Where the label goes on the device: its box's top left corner there.
     const QPoint corner = m_framed ? m_toDevice.map(QPointF(box.topLeft())).toPoint() : box.topLeft();
-    if (m_picture) {
+    if (m_chosen) {
+        const QImage &label = m_deviceCache->picture(text);
+        m_chosen->push_back(LabelStamp{corner, label});
+        m_drawn |= QRect(corner, label.size()) & m_pixels;
+    } else if (m_picture) {
         if (!m_stamper)
             m_stamper = std::make_unique<QPainter>(m_picture);
         const QImage &label = m_deviceCache->picture(text);

@@ -15,6 +15,14 @@ namespace mapctl {
 
 class LabelCache;
 
+// A label chosen but not drawn yet: its picture and where its top left
+// corner goes (device pixels).
+struct LabelStamp
+{
+    QPoint corner;
+    QImage picture;
+};
+
 // Places labels on a picture so that none is drawn over another: a grid of
 // small cells remembers the space taken. Each label is black text with a
 // light halo. Into a picture the labels are stamped from a shared cache of
@@ -35,6 +43,10 @@ public:
     // Draws through `painter`, whose coordinates are device pixels of an
     // area of `size`.
     LabelPlacer(QPainter &painter, const QSize &size, const QFont &font, qreal scale = 1.0);
+    // Chooses the labels of a picture of `size` without drawing them: each
+    // label placed goes into `chosen`, to be stamped later by stamp(). Needs
+    // no picture, so it can run while the picture is drawn on elsewhere.
+    LabelPlacer(std::vector<LabelStamp> &chosen, const QSize &size, const QFont &font, qreal scale = 1.0);
     ~LabelPlacer();
 
     // Chooses and places the labels in a frame of their own instead of the
@@ -55,6 +67,11 @@ public:
     // The part of the picture labels were drawn on (device pixels).
     QRect drawn() const { return m_drawn; }
 
+    // Stamps the labels `chosen` into the rows top to bottom of `picture`,
+    // pixel for pixel as a placer on the picture draws them; the rows of a
+    // picture can thus be stamped on different threads at once.
+    static void stamp(const std::vector<LabelStamp> &chosen, QImage &picture, int top, int bottom);
+
 private:
     bool freeAt(int x, int y) const;
     bool boxFree(const QRect &box) const;
@@ -64,6 +81,8 @@ private:
 
     QImage *m_picture = nullptr;
     QPainter *m_painter = nullptr;
+    std::vector<LabelStamp> *m_chosen = nullptr;
+    QRect m_pixels; // the picture's pixels
     std::unique_ptr<QPainter> m_stamper; // stamps label pictures into m_picture
     QRect m_area;
     QFont m_font;       // where labels are placed

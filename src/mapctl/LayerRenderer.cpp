@@ -36,6 +36,9 @@ struct Rows
     int bottom = std::numeric_limits<int>::max();
     bool features = true;
     bool labels = true;
+    // Where the labels go when they are only chosen, to be stamped later;
+    // none: drawn at once.
+    std::vector<LabelStamp> *chosen = nullptr;
 
     bool whole(int height) const { return top <= 0 && bottom >= height - 1; }
     QRect of(const QRect &area) const
@@ -801,7 +804,9 @@ QRect renderVector(const LayerState &layer, const VectorData &data, const MapVie
     if (!labelled.empty()) {
         const QFont font = deviceFont(view);
         std::optional<LabelPlacer> placer;
-        if (picture)
+        if (picture && rows.chosen)
+            placer.emplace(*rows.chosen, picture->size(), font, ratio);
+        else if (picture)
             placer.emplace(*picture, font, ratio);
         else
             placer.emplace(*painter, view.pixels, font, ratio);
@@ -897,7 +902,7 @@ QRect drawInBands(const LayerState &layer, const MapView &view, const MapRectang
     const qsizetype stride = picture.bytesPerLine();
     const QImage::Format format = picture.format();
     std::vector<QRect> drawn(static_cast<std::size_t>(bands));
-    DrawingBands::run(bands, size.height(), [&](int band, int top, int bottom) {
+    const auto features = [&](int band, int top, int bottom) {
         QImage rowsOf(bits, size.width(), size.height(), stride, format);
         clearRows(rowsOf, dirty, top, bottom);
         Rows rows;
@@ -905,15 +910,32 @@ QRect drawInBands(const LayerState &layer, const MapView &view, const MapRectang
         rows.bottom = bottom;
         rows.labels = false;
         drawn[std::size_t(band)] = drawInto(layer, view, placement, rowsOf, over, rows);
-    });
+    };
     QRect all;
+    if (!layer.vector || layer.labelField.isEmpty()) {
+        DrawingBands::run(bands, size.height(), features);
+    } else {
+        // The labels are chosen while the features are drawn (choosing
+        // writes no pixel), and stamped over them band by band.
+        std::vector<LabelStamp> chosen;
+        DrawingBands::runBeside(
+            bands, size.height(),
+            [&] {
+                QImage whole(bits, size.width(), size.height(), stride, format);
+                Rows labels;
+                labels.features = false;
+                labels.chosen = &chosen;
+                all |= drawInto(layer, view, placement, whole, over, labels);
+            },
+            features);
+        if (!chosen.empty())
+            DrawingBands::run(bands, size.height(), [&](int, int top, int bottom) {
+                QImage rowsOf(bits, size.width(), size.height(), stride, format);
+                LabelPlacer::stamp(chosen, rowsOf, top, bottom);
+            });
+    }
     for (const QRect &r : drawn)
         all |= r;
-    if (layer.vector && !layer.labelField.isEmpty()) {
-        Rows labels;
-        labels.features = false;
-        all |= drawInto(layer, view, placement, picture, over, labels);
-    }
     return all;
 }
 

@@ -100,12 +100,15 @@ void gather(quint32 *row, int first, const quint32 *src, int width, const std::v
 
 // A rectangle of the clip: its source columns, as runs and as groups of
 // eight device columns, each group from up to sixteen source pixels on from
-// `base` (-1: farther apart).
+// `base` (-1: farther apart). The groups start `head` columns in, where the
+// frame's rows reach a multiple of 32 bytes; the columns before them and
+// after the last whole group are taken one by one.
 struct Part
 {
     QRect rect;
     std::vector<int> columns;
     std::vector<Run> runs;
+    int head = 0;
     std::vector<int> base;
     std::vector<qint32> deltas; // eight per group
 };
@@ -113,14 +116,16 @@ struct Part
 void groupsOf(Part &part, int width)
 {
     const int n = int(part.columns.size());
-    const int groups = (n + 7) / 8;
+    part.head = std::min(part.head, n);
+    const int groups = (n - part.head) / 8;
     part.base.assign(std::size_t(groups), -1);
     part.deltas.assign(std::size_t(groups) * 8, 0);
     for (int g = 0; g < groups; ++g) {
-        const int b = part.columns[std::size_t(g) * 8];
+        const int first = part.head + g * 8;
+        const int b = part.columns[std::size_t(first)];
         bool near = b + 16 <= width;
         for (int k = 0; k < 8 && near; ++k) {
-            const int d = part.columns[std::size_t(std::min(n - 1, g * 8 + k))] - b;
+            const int d = part.columns[std::size_t(first + k)] - b;
             near = d >= 0 && d < 16;
             part.deltas[std::size_t(g) * 8 + std::size_t(k)] = d;
         }
@@ -131,28 +136,43 @@ void groupsOf(Part &part, int width)
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define GELVO_WIDE_GATHER 1
-// The runs' work eight pixels at a time, by the processor's permutes: each
-// group's pixels are picked from the sixteen source pixels from its base.
+// A device row of the part gathered from `src` straight into the frame's
+// row `row` (the part's first column), eight pixels at a time by the
+// processor's permutes: each group's pixels are picked from the sixteen
+// source pixels from its base. The groups are streamed past the cache where
+// they land on 32 bytes (the frame is not read again soon).
 __attribute__((target("avx2"))) void gatherWide(quint32 *row, const quint32 *src, const Part &part)
 {
+    const int n = int(part.columns.size());
+    const int *columns = part.columns.data();
+    for (int i = 0; i < part.head; ++i)
+        row[i] = src[columns[i]];
     const __m256i seven = _mm256_set1_epi32(7);
     const int groups = int(part.base.size());
-    for (int g = 0; g < groups; ++g) {
+    quint32 *d = row + part.head;
+    const bool aligned = (reinterpret_cast<quintptr>(d) & 31) == 0;
+    for (int g = 0; g < groups; ++g, d += 8) {
         const int b = part.base[std::size_t(g)];
-        quint32 *d = row + g * 8;
+        __m256i v;
         if (b < 0) {
-            for (int k = 0; k < 8 && g * 8 + k < int(part.columns.size()); ++k)
-                d[k] = src[part.columns[std::size_t(g * 8 + k)]];
-            continue;
+            const int *c = columns + part.head + g * 8;
+            v = _mm256_setr_epi32(int(src[c[0]]), int(src[c[1]]), int(src[c[2]]), int(src[c[3]]), int(src[c[4]]),
+                                  int(src[c[5]]), int(src[c[6]]), int(src[c[7]]));
+        } else {
+            const __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(part.deltas.data() + g * 8));
+            const __m256i lo = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + b)), pick);
+            const __m256i hi = _mm256_permutevar8x32_epi32(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + b + 8)), pick);
+            v = _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(pick, seven));
         }
-        const __m256i pick = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(part.deltas.data() + g * 8));
-        const __m256i lo = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + b)),
-                                                       pick);
-        const __m256i hi = _mm256_permutevar8x32_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + b + 8)), pick);
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(d),
-                            _mm256_blendv_epi8(lo, hi, _mm256_cmpgt_epi32(pick, seven)));
+        if (aligned)
+            _mm256_stream_si256(reinterpret_cast<__m256i *>(d), v);
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), v);
     }
+    for (int i = part.head + groups * 8; i < n; ++i)
+        row[i] = src[columns[i]];
 }
 #endif
 
@@ -198,8 +218,13 @@ bool ScaledFrame::paint(QPainter &p, const QImage &picture, const QRectF &target
         || engine->paintDevice()->devType() != QInternal::Image || picture.isNull())
         return false;
     auto *image = static_cast<QImage *>(engine->paintDevice());
-    if (image->format() != picture.format()
-        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32))
+    // Replacing pixels copies them bit for bit, also a premultiplied
+    // picture's into a window of RGB32 (the backing store of some platforms).
+    const bool same = image->format() == picture.format()
+        && (picture.format() == QImage::Format_ARGB32_Premultiplied || picture.format() == QImage::Format_RGB32);
+    const bool intoOpaque = picture.format() == QImage::Format_ARGB32_Premultiplied
+        && image->format() == QImage::Format_RGB32;
+    if (!same && !intoOpaque)
         return false;
     if (p.opacity() != 1.0 || p.renderHints().testFlag(QPainter::Antialiasing)
         || p.renderHints().testFlag(QPainter::SmoothPixmapTransform)
@@ -289,8 +314,13 @@ bool ScaledFrame::paint(QPainter &p, const QImage &picture, const QRectF &target
                 fx += step;
             }
         }
-        if (wide)
+        if (wide) {
+            // Rows of a 32-bit frame start on 4 bytes at least.
+            const quintptr at = reinterpret_cast<quintptr>(image->constBits() + qsizetype(r.top()) * image->bytesPerLine())
+                + quintptr(r.left()) * 4;
+            part.head = int(((32 - (at & 31)) & 31) / 4);
             groupsOf(part, picture.width());
+        }
         else
             runsOf(part.columns, r.left(), part.runs);
         parts.push_back(std::move(part));
@@ -330,11 +360,15 @@ bool ScaledFrame::paint(QPainter &p, const QImage &picture, const QRectF &target
 #endif
                     const auto *src = reinterpret_cast<const quint32 *>(from + qsizetype(sy) * fromStride);
 #ifdef GELVO_WIDE_GATHER
-                    if (wide)
-                        gatherWide(buffer.data(), src, part);
-                    else
+                    // Straight into the frame: a repeated source row is
+                    // gathered again from the cache, cheaper than copied.
+                    if (wide) {
+                        gatherWide(reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride) + part.rect.left(), src,
+                                   part);
+                        continue;
+                    }
 #endif
-                        gather(buffer.data(), part.rect.left(), src, width, part.runs);
+                    gather(buffer.data(), part.rect.left(), src, width, part.runs);
                     gathered = sy;
                 }
                 store(reinterpret_cast<quint32 *>(bits + qsizetype(y) * stride) + part.rect.left(), buffer.data(),

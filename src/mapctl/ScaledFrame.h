@@ -19,7 +19,7 @@ public:
     // Paints `source` (pixels of `picture`) into `target` (the painter's
     // logical coordinates), within the painter's clip. False, with nothing
     // painted, when the painter is not one this handles: not on a picture of
-    // the picture's own format, turned, shared, smoothing, antialiased, half
+    // the picture's own format (or of RGB32 for a premultiplied one), turned, shared, smoothing, antialiased, half
     // transparent, clipped to other than a rectangle, or coordinates beyond
     // the painter's fixed point.
     static bool paint(QPainter &p, const QImage &picture, const QRectF &target, const QRectF &source);

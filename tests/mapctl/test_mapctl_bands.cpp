@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -115,6 +116,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void smallViewsOnOneThread();
+    void besideRunsOnceWithTheBands_data();
+    void besideRunsOnceWithTheBands();
     void samePicturesAsOneThread_data();
     void samePicturesAsOneThread();
     void overlaySwitchedSameAsOneThread();
@@ -265,6 +268,40 @@ void TestMapctlBands::smallViewsOnOneThread()
     QCOMPARE(DrawingBands::bandsFor(QSize(1200, 1000)), 8);
     DrawingBands::setThreads(1);
     QCOMPARE(DrawingBands::bandsFor(QSize(2880, 2880)), 1);
+}
+
+void TestMapctlBands::besideRunsOnceWithTheBands_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("bands");
+    QTest::addColumn<int>("height");
+    QTest::newRow("one thread") << 1 << 4 << 1000;
+    QTest::newRow("two threads") << 2 << 4 << 1000;
+    QTest::newRow("five threads, uneven rows") << 5 << 10 << 997;
+    QTest::newRow("one band on two threads") << 2 << 1 << 300;
+    QTest::newRow("more bands than rows") << 3 << 8 << 5;
+}
+
+// The work beside the bands is done exactly once, and the bands' rows cover
+// the picture's rows exactly once, whoever takes them.
+void TestMapctlBands::besideRunsOnceWithTheBands()
+{
+    QFETCH(int, threads);
+    QFETCH(int, bands);
+    QFETCH(int, height);
+    DrawingBands::setThreads(threads);
+    std::atomic<int> besides{0};
+    std::vector<std::atomic<int>> rows(static_cast<std::size_t>(height));
+    DrawingBands::runBeside(
+        bands, height, [&] { ++besides; },
+        [&](int, int top, int bottom) {
+            for (int y = top; y <= bottom; ++y)
+                ++rows[std::size_t(y)];
+        });
+    QCOMPARE(besides.load(), 1);
+    for (int y = 0; y < height; ++y)
+        QVERIFY2(rows[std::size_t(y)] == 1,
+                 qPrintable(QStringLiteral("row %1 drawn %2 times").arg(y).arg(rows[std::size_t(y)].load())));
 }
 
 void TestMapctlBands::samePicturesAsOneThread_data()
@@ -486,22 +523,34 @@ void TestMapctlBands::scaledFrameSameAsPainter_data()
     QTest::addColumn<double>("zoom");   // the picture's size in the area, relative
     QTest::addColumn<QPointF>("at");    // the picture's top left corner, part of the area
     QTest::addColumn<double>("clip");   // part of the area's width clipped to (its edge 0.7 into a device pixel), or 0
-    QTest::newRow("one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0;
+    QTest::addColumn<int>("into");      // the frame's format (a window's backing store)
+    QTest::addColumn<bool>("seeThrough"); // the picture has transparent and half transparent pixels
+    const int argb = int(QImage::Format_ARGB32_Premultiplied);
+    const int rgb = int(QImage::Format_RGB32); // the backing store of some platforms
+    QTest::newRow("one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0 << argb << false;
     QTest::newRow("one notch in, run by run") << 2 << false << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12)
-                                              << 0.0;
-    QTest::newRow("one notch out") << 2 << true << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0;
+                                              << 0.0 << argb << false;
+    QTest::newRow("one notch out") << 2 << true << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0 << argb << false;
     QTest::newRow("one notch out, run by run") << 1 << false << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1)
-                                               << 0.0;
-    QTest::newRow("far in") << 2 << true << 1.0 << QPointF() << 6.3 << QPointF(-2.1, -3.3) << 0.0;
-    QTest::newRow("far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0;
-    QTest::newRow("far out, run by run") << 2 << false << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0;
+                                               << 0.0 << argb << false;
+    QTest::newRow("far in") << 2 << true << 1.0 << QPointF() << 6.3 << QPointF(-2.1, -3.3) << 0.0 << argb << false;
+    QTest::newRow("far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0 << argb << false;
+    QTest::newRow("far out, run by run") << 2 << false << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0 << argb << false;
     QTest::newRow("ratio 2, divider between pixels") << 2 << true << 2.0 << QPointF() << 1.44 << QPointF(-0.2, -0.1)
-                                                     << 0.43719;
+                                                     << 0.43719 << argb << false;
     QTest::newRow("ratio 1.5, moved, clipped") << 3 << true << 1.5 << QPointF(7, 3) << 0.69 << QPointF(0.13, 0.05)
-                                               << 0.57142;
+                                               << 0.57142 << argb << false;
     QTest::newRow("ratio 1.25, run by run, clipped") << 2 << false << 1.25 << QPointF(1, 0) << 1.728
-                                                     << QPointF(-0.3, -0.25) << 0.33386;
-    QTest::newRow("unscaled, moved") << 2 << true << 1.0 << QPointF(5, 9) << 1.0 << QPointF(0.01, 0.02) << 0.0;
+                                                     << QPointF(-0.3, -0.25) << 0.33386 << argb << false;
+    QTest::newRow("unscaled, moved") << 2 << true << 1.0 << QPointF(5, 9) << 1.0 << QPointF(0.01, 0.02) << 0.0 << argb << false;
+    QTest::newRow("into RGB32, one notch in") << 2 << true << 1.0 << QPointF() << 1.2 << QPointF(-0.08, -0.12) << 0.0
+                                              << rgb << false;
+    QTest::newRow("into RGB32, see-through, run by run")
+        << 2 << false << 1.0 << QPointF() << 1 / 1.2 << QPointF(0.07, 0.1) << 0.0 << rgb << true;
+    QTest::newRow("into RGB32, ratio 2, clipped") << 3 << true << 2.0 << QPointF(3, 1) << 1.44 << QPointF(-0.2, -0.1)
+                                                  << 0.43719 << rgb << false;
+    QTest::newRow("see-through, far out") << 2 << true << 1.0 << QPointF() << 0.23 << QPointF(0.31, 0.4) << 0.0
+                                          << argb << true;
 }
 
 // A kept picture scaled without smoothing into the frame, gathered row by
@@ -517,15 +566,20 @@ void TestMapctlBands::scaledFrameSameAsPainter()
     QFETCH(double, zoom);
     QFETCH(QPointF, at);
     QFETCH(double, clip);
+    QFETCH(int, into);
+    QFETCH(bool, seeThrough);
     DrawingBands::setThreads(threads);
     mapctl::ScaledFrame::setWideGather(wide);
-    const QSize device(2600, 700);
+    // An odd width: rows of the frame start on 32 bytes only every other time.
+    const QSize device(2601, 700);
     QImage picture(2500, 640, QImage::Format_ARGB32_Premultiplied);
     std::mt19937 rng(17);
     for (int y = 0; y < picture.height(); ++y) {
         auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
         for (int x = 0; x < picture.width(); ++x)
             row[x] = 0xff000000u | (rng() & 0xffffffu);
+        for (int x = 0; seeThrough && x < picture.width(); x += 3)
+            row[x] = qPremultiply(qRgba(qRed(row[x]), qGreen(row[x]), qBlue(row[x]), rng() % 3 == 0 ? 0 : int(rng() % 256)));
     }
     const QSizeF area((device.width() - moved.x()) / ratio, (device.height() - moved.y()) / ratio);
     const QRectF where(area.width() * at.x(), area.height() * at.y(), area.width() * zoom, area.height() * zoom);
@@ -534,7 +588,7 @@ void TestMapctlBands::scaledFrameSameAsPainter()
     const double sx = picture.width() / where.width(), sy = picture.height() / where.height();
     const QRectF source((visible.left() - where.left()) * sx, (visible.top() - where.top()) * sy,
                         visible.width() * sx, visible.height() * sy);
-    QImage expected(device, QImage::Format_ARGB32_Premultiplied);
+    QImage expected(device, QImage::Format(into));
     expected.fill(qRgb(20, 40, 60));
     const QImage before = expected.copy();
     QImage gathered = expected.copy();
