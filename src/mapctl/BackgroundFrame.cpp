@@ -17,12 +17,11 @@ bool BackgroundFrame::draw(const std::vector<const LayerState *> &layers, const 
         return false;
     picture.setDevicePixelRatio(1.0);
     PictureTiles::fill(picture, 0xffffffffu);
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-        if (cancelled && cancelled->load())
-            return false;
+    std::vector<const LayerState *> bottomFirst;
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
         if (*layer)
-            LayerRenderer::renderOver(**layer, view, placement, picture);
-    }
+            bottomFirst.push_back(*layer);
+    LayerRenderer::renderAllOver(bottomFirst, view, placement, picture);
     return !(cancelled && cancelled->load());
 }
 

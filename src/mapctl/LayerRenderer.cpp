@@ -14,11 +14,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -1000,6 +1002,67 @@ QRect LayerRenderer::renderOver(const LayerState &layer, const MapView &view, co
         return QRect();
     }
     return drawInBands(layer, view, placement, picture, true, QRect());
+}
+
+void LayerRenderer::renderAllOver(const std::vector<const LayerState *> &layers, const MapView &view,
+                                  const MapRectangle &placement, QImage &picture)
+{
+    const int bands = DrawingBands::bandsFor(picture.size());
+    if (bands <= 1 || picture.size() != view.pixels
+        || (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32)) {
+        for (const LayerState *layer : layers)
+            renderOver(*layer, view, placement, picture);
+        return;
+    }
+    renders += layers.size();
+    uchar *bits = picture.bits(); // the one copy, if any, made here
+    const QSize size = picture.size();
+    const qsizetype stride = picture.bytesPerLine();
+    const QImage::Format format = picture.format();
+    const std::atomic<bool> *cancelled = DrawingBands::Cancellable::current();
+    const auto stop = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
+    // The labels of each labelled layer, chosen beside the bands (choosing
+    // writes no pixel); a band stamps them once it has drawn that layer's
+    // features and they are chosen.
+    struct Labels
+    {
+        std::vector<LabelStamp> chosen;
+        QSemaphore ready;
+    };
+    std::vector<std::unique_ptr<Labels>> labels(layers.size());
+    for (std::size_t k = 0; k < layers.size(); ++k)
+        if (layers[k]->vector && !layers[k]->labelField.isEmpty())
+            labels[k] = std::make_unique<Labels>();
+    DrawingBands::runBeside(
+        bands, size.height(),
+        [&] {
+            QImage whole(bits, size.width(), size.height(), stride, format);
+            for (std::size_t k = 0; k < layers.size(); ++k) {
+                if (!labels[k])
+                    continue;
+                if (!stop()) {
+                    Rows choosing;
+                    choosing.features = false;
+                    choosing.chosen = &labels[k]->chosen;
+                    drawInto(*layers[k], view, placement, whole, true, choosing);
+                }
+                labels[k]->ready.release(bands);
+            }
+        },
+        [&](int, int top, int bottom) {
+            QImage rowsOf(bits, size.width(), size.height(), stride, format);
+            Rows rows;
+            rows.top = top;
+            rows.bottom = bottom;
+            rows.labels = false;
+            for (std::size_t k = 0; k < layers.size() && !stop(); ++k) {
+                drawInto(*layers[k], view, placement, rowsOf, true, rows);
+                if (labels[k]) {
+                    labels[k]->ready.acquire();
+                    LabelPlacer::stamp(labels[k]->chosen, rowsOf, top, bottom);
+                }
+            }
+        });
 }
 
 void LayerRenderer::paint(const LayerState &layer, const MapView &view, const MapRectangle &placement,

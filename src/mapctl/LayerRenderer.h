@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <vector>
+
 class QPainter;
 
 namespace mapctl {
@@ -30,6 +32,13 @@ public:
     // size, premultiplied ARGB or RGB32. Returns the part drawn on.
     static QRect renderOver(const LayerState &layer, const MapView &view, const MapRectangle &placement,
                             QImage &picture);
+
+    // Draws `layers`, bottom first, over what `picture` shows already, as
+    // renderOver() one after the other would, pixel for pixel; on all cores,
+    // each band of rows drawn with every layer by one thread, so that no
+    // thread waits for the others between the layers.
+    static void renderAllOver(const std::vector<const LayerState *> &layers, const MapView &view,
+                              const MapRectangle &placement, QImage &picture);
 
     // Draws `layer` for `view` through `painter`, whose coordinates are the
     // view's device pixels: vectors and labels as painter paths, images at

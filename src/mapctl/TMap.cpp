@@ -615,6 +615,20 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
     };
     if (!kept && figure >= count && instead)
         drawUnkept(*instead);
+    // With nothing drawn between the layers, the first frame of a view is
+    // drawn with all its layers at once: each band of rows by one thread.
+    bool drawnAtOnce = false;
+    if (fresh && !drawnBetween) {
+        QImage onto = pixelsUnder(painter, view.pixels);
+        if (!onto.isNull()) {
+            std::vector<const mapctl::LayerState *> bottomFirst;
+            for (int i = count - 1; i >= 0; --i)
+                if (const MapLayer *layer = d->layers.at(i); layer && layer->visible())
+                    bottomFirst.push_back(&layer->state());
+            mapctl::LayerRenderer::renderAllOver(bottomFirst, view, placement, onto);
+            drawnAtOnce = true;
+        }
+    }
     for (int i = count - 1; i >= 0; --i) {
         emit OnBeforeLayerDraw(this, qint16(i), hdc);
         if (!self)
@@ -629,7 +643,8 @@ bool TMap::drawLayers(QPainter &painter, const mapctl::MapView &view, bool kept,
             drawUnkept(layer->state());
         } else if (kept && fresh && visible && !(onto = pixelsUnder(painter, view.pixels)).isNull()) {
             mapctl::LayerState &s = layer->state();
-            mapctl::LayerRenderer::renderOver(s, view, placement, onto);
+            if (!drawnAtOnce)
+                mapctl::LayerRenderer::renderOver(s, view, placement, onto);
             s.pictureValid = false;
             marks.push_back(Mark{layer, true, 0});
         } else if (kept) {
