@@ -42,6 +42,15 @@ struct Rows
     // none: drawn at once.
     std::vector<LabelStamp> *chosen = nullptr;
 
+    // The labels of the whole picture chosen into `into`, no pixel drawn.
+    static Rows choosingLabels(std::vector<LabelStamp> &into)
+    {
+        Rows rows;
+        rows.features = false;
+        rows.chosen = &into;
+        return rows;
+    }
+
     bool whole(int height) const { return top <= 0 && bottom >= height - 1; }
     QRect of(const QRect &area) const
     {
@@ -924,10 +933,7 @@ QRect drawInBands(const LayerState &layer, const MapView &view, const MapRectang
             bands, size.height(),
             [&] {
                 QImage whole(bits, size.width(), size.height(), stride, format);
-                Rows labels;
-                labels.features = false;
-                labels.chosen = &chosen;
-                all |= drawInto(layer, view, placement, whole, over, labels);
+                all |= drawInto(layer, view, placement, whole, over, Rows::choosingLabels(chosen));
             },
             features);
         if (!chosen.empty())
@@ -1040,12 +1046,8 @@ void LayerRenderer::renderAllOver(const std::vector<const LayerState *> &layers,
             for (std::size_t k = 0; k < layers.size(); ++k) {
                 if (!labels[k])
                     continue;
-                if (!stop()) {
-                    Rows choosing;
-                    choosing.features = false;
-                    choosing.chosen = &labels[k]->chosen;
-                    drawInto(*layers[k], view, placement, whole, true, choosing);
-                }
+                if (!stop())
+                    drawInto(*layers[k], view, placement, whole, true, Rows::choosingLabels(labels[k]->chosen));
                 labels[k]->ready.release(bands);
             }
         },
